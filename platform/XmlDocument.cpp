@@ -1,0 +1,122 @@
+#include "platform/XmlDocument.h"
+
+#include "platform/HttpClient.h"
+
+#include <climits>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+void CollectText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            out += child.value();
+            break;
+        case pugi::node_element:
+            CollectText(child, out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool XmlDocument::LoadUrl(HttpClient& http, const QString& url) {
+    m_doc.reset();
+    const HttpClient::Response response = http.Get(url);
+    if (!response.Ok())
+        return false;
+    return LoadString(response.body);
+}
+
+bool XmlDocument::LoadString(std::string_view xml) {
+    // pugixml neither reads DTDs nor resolves external entities.
+    const pugi::xml_parse_result result = m_doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        m_doc.reset();
+        return false;
+    }
+    return true;
+}
+
+pugi::xml_node XmlDocument::First(pugi::xml_node node, const char* name) {
+    if (!node)
+        return {};
+    return node.find_node([name](pugi::xml_node n) {
+        return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+    });
+}
+
+std::vector<pugi::xml_node> XmlDocument::All(pugi::xml_node node, const char* name) {
+    std::vector<pugi::xml_node> found;
+    if (!node)
+        return found;
+    struct Walker : pugi::xml_tree_walker {
+        const char* name;
+        std::vector<pugi::xml_node>* out;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0)
+                out->push_back(n);
+            return true;
+        }
+    } walker;
+    walker.name = name;
+    walker.out = &found;
+    node.traverse(walker);
+    return found;
+}
+
+QString XmlDocument::Text(pugi::xml_node node) {
+    if (!node)
+        return {};
+    std::string text;
+    CollectText(node, text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+int XmlDocument::Number(pugi::xml_node node) {
+    const QString text = Text(node);
+    return ParseNumber(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+}
+
+int XmlDocument::ParseNumber(std::u16string_view text) {
+    size_t i = 0;
+    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; };
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > (long long)INT_MAX + 1)
+            value = (long long)INT_MAX + 1; // keep it bounded; only the saturation matters now
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
+}
+
+QString XmlDocument::InnerXml(pugi::xml_node node) {
+    if (!node)
+        return {};
+    std::ostringstream out;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        child.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string xml = out.str();
+    return QString::fromUtf8(xml.data(), qsizetype(xml.size()));
+}

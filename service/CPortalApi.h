@@ -1,0 +1,157 @@
+#pragma once
+
+#include "filters/CShema.h"
+#include "service/CJezik.h"
+#include "service/CSlovar.h"
+#include "service/CZadetek.h"
+#include "service/ServerMessages.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class HttpClient;
+class SettingsStore;
+class TickCounter;
+
+// The client of the portal's web service: builds the request URLs, fetches and reads the
+// answers, and keeps the catalogue, the filter list, the current selection, the window of hits
+// around the part of the result list in use and the server messages. Every request blocks the
+// calling (user-interface) thread; m_nBusy turns away re-entrant row requests meanwhile.
+class CPortalApi {
+public:
+    static constexpr int PageSize = 200;
+    static constexpr int WindowLimit = 2000;
+
+    struct Config {
+        QString baseUrl;    // scheme and host, no trailing slash
+        QString serviceKey; // sent as licenceKey
+    };
+
+    // `settings` holds the profile and the filters; `http` may be shared with the icon cache;
+    // `clock` is the tick counter that timing reads (the steady clock when null).
+    CPortalApi(Config config, SettingsStore& settings, std::shared_ptr<HttpClient> http = {},
+               const TickCounter* clock = nullptr);
+    ~CPortalApi();
+    CPortalApi(const CPortalApi&) = delete;
+    CPortalApi& operator=(const CPortalApi&) = delete;
+
+    // Value encoding of the request layer.
+    static QByteArray EncodeUtf8(const QString& text);
+    static QString PercentEncode(const QByteArray& bytes);
+    static QString Encode(const QString& text) { return PercentEncode(EncodeUtf8(text)); }
+
+    // URL grammar of the seven endpoints.
+    QString DictionaryListUrl() const;
+    QString SearchUrl(const QString& query, int start, int rows) const;
+    QString EntriesAfterUrl(const QString& query, int order, int rows) const;
+    QString EntryIndexUrl(const QString& query, const QString& pattern) const;
+    QString GetEntryUrl(int dictionaryId, int entryId) const;
+    QString MessagesUrl(const QString& version, int lastMessageId) const;
+    QString DictionaryIconUrl(int dictionaryId) const;
+
+    // Catalogue.
+    int ApiDictionaryList(std::vector<CSlovar>& list);
+    int ApiDictionaryListParse(const QString& url, std::vector<CSlovar>& list);
+    int SetDictionaries(const std::vector<CSlovar>& list);
+    void AddLanguage(const QString& code);
+    CSlovar GetDictionary(int position) const; // throws std::out_of_range outside the catalogue
+    QString GetDictionaryName(int position) const;
+    QString GetDictionaryAuthor(int position) const;
+    QString GetDictionaryNameById(int id) const;
+    QString GetDictionaryAuthorById(int id) const;
+
+    // Hit search protocol.
+    int ApiSearch(const QString& query, int start, int rows, std::vector<CZadetek>& page);
+    int ApiEntriesAfter(const QString& query, int order, int first, int rows, std::vector<CZadetek>& page);
+    int ApiSearchParse(const QString& url, std::vector<CZadetek>& page);
+    void ApiEntryIndex(const QString& query, const QString& pattern, int& selectedOrder, int& relativeIndex);
+    bool ApiEntryIndexParse(const QString& url, int& selectedOrder, int& relativeIndex);
+
+    // Hit window and paging.
+    int NewSearch(const QString& query);
+    int FetchRows(int first, const QString& query);
+    int FindHit(int row, const QString& query);
+    void MergePage(int first, const std::vector<CZadetek>& page);
+    int LocateHeadword(const QString& query, const QString& pattern);
+    QString GetHitHeadword(int row, const QString& query);
+    int GetHitDictionaryId(int row, const QString& query);
+    QString GetHitEntry(int row, const QString& query);
+
+    // Entry content.
+    QString ApiGetEntry(int dictionaryId, int entryId);
+    QString ApiGetEntryParse(const QString& url);
+
+    // Server messages, with the program version and the remembered "LastMessageID".
+    void ApiMessages();
+    bool ApiMessagesParse(const QString& url);
+    static QString ProgramVersion(const QString& fileVersion); // cut before the second "."
+
+    // Timing lines on the debug channel.
+    void TimerStart(int state);
+    void TimerLap(const QString& label);
+    void TimerEnd();
+
+    // Filter list and current selection.
+    int LoadFilters();
+    void ReadFilters();
+    void SetFilter(int number, const QString& name, const QString& dictionaries);
+    void WriteFilter(int number);
+    int FindFreeFilterNumber() const;
+    void DeleteFilterKey(int number);
+    void DeleteFilter(int position);
+    int SaveSelectionAsFilter(const QString& name);
+    void SaveSelectionToFilter(int position);
+    CShema GetFilter(int position) const; // throws std::out_of_range outside the list
+    QString SelectionString() const;
+    QString CatalogueString() const;
+    void AddToSelection(int dictionaryId);
+    // Makes the filter at `position` current: position 0 takes every catalogue dictionary,
+    // any other the catalogue dictionaries that its dictionary string holds, in catalogue order.
+    void MakeFilterCurrent(int position);
+    int FilterPosition(int number) const; // -1 when no filter has that number
+    static bool ContainsDictionary(const QString& dictionaries, int id);
+    static QString FilterKey(int number); // "FilterSlovarjev<N>"
+
+    // Called by FetchRows after it timed a page fetch of its own, so that the search pane can
+    // redraw the count text with the new duration.
+    void SetCountRedraw(std::function<void()> redraw) { m_countRedraw = std::move(redraw); }
+
+    HttpClient& Http() { return *m_http; }
+    const QString& ServiceKey() const { return m_config.serviceKey; }
+    SettingsStore& Settings() { return m_settings; }
+
+    // State, in the order of the record.
+    int64_t m_timerStart = 0;
+    int64_t m_timerEnd = 0;
+    int64_t m_timerLap = 0;
+    int64_t m_timerFrequency = 0;
+    int m_nTimerState = 0;
+    double m_dElapsedUs = 0;
+    double m_dLapUs = 0;
+    QString m_strBaseUrl;
+    std::vector<CShema> m_filters;
+    std::vector<CZadetek> m_hits;
+    std::vector<CSlovar> m_dictionaries;
+    std::vector<CSlovar> m_selection;
+    std::vector<CJezik> m_languages;
+    ServerMessages m_messages;
+    int m_nLastMessageId = 0;
+    int m_nBusy = 0;
+    int m_nWindowFirst = -1;
+    int m_nWindowLast = -1;
+
+private:
+    QString AppendSelection(QString url) const;
+    double TicksToUs(int64_t from, int64_t to) const;
+
+    Config m_config;
+    SettingsStore& m_settings;
+    std::shared_ptr<HttpClient> m_http;
+    const TickCounter* m_clock;
+    std::function<void()> m_countRedraw;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class HttpClient;
+
+// The dictionary icons of the run: one pair (dictionary id, picture) per dictionary, appended
+// in the order of the first request and never removed. A pair's position is the index of its
+// picture in the result list's image list.
+class CIconCache {
+public:
+    // `iconUrl` gives the icon request of a dictionary id; `http` does the downloads.
+    CIconCache(std::shared_ptr<HttpClient> http, std::function<QString(int)> iconUrl);
+    ~CIconCache();
+    CIconCache(const CIconCache&) = delete;
+    CIconCache& operator=(const CIconCache&) = delete;
+
+    // The picture of the dictionary, downloaded and decoded on the first call. Any answer that
+    // arrived but gave no picture leaves the fallback picture for the rest of the run; when no
+    // answer arrived at all, nothing is kept and a later call asks again. nullptr then.
+    const QImage* ApiDictionaryIcon(int dictionaryId);
+
+    int PositionOf(int dictionaryId) const; // the first pair of that id, -1 when none
+    int Count() const { return static_cast<int>(m_pairs.size()); }
+    const QImage& PictureAt(int position) const { return m_pairs.at(position).picture; }
+    int DictionaryAt(int position) const { return m_pairs.at(position).dictionaryId; }
+
+    // The program's own 16 x 16 picture for a dictionary without a usable icon.
+    static QImage FallbackPicture();
+    // The bytes of an icon answer: what the Content-Length header announced, at most.
+    static QImage Decode(const std::string& body, long long contentLength);
+
+private:
+    struct Pair {
+        int dictionaryId = 0;
+        QImage picture;
+    };
+
+    std::shared_ptr<HttpClient> m_http;
+    std::function<QString(int)> m_iconUrl;
+    std::vector<Pair> m_pairs;
+};

@@ -1,49 +1,69 @@
 #pragma once
 
+#include "service/CIconCache.h"
 #include "service/CPortalApi.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class CBesedkoView;
-class CIconCache;
 class CMyOutlookBar;
 class CSplashScreenEx;
+class HttpClient;
 class IskalnoOknoInSeznam;
 class MyCMFCCaptionBar;
 class MyToolbar;
 class SettingsStore;
-class HttpClient;
 
 // The main window. Owns for the whole run the service client, the icon cache, the toolbar,
 // the left pane with the search pane, the caption bar and the entry view, and wires them.
 //
-// Skeleton shared by shell/ (construction, start-up, bars, dialogs) and search/ (the search
+// Shared by shell/ (construction, start-up, bars, dialogs, commands) and search/ (the search
 // flow in CMainFrameSearch.cpp). Keep declarations grouped by who implements them.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    // Seams for tests: where the settings live, which service to talk to.
+    // Seams for tests: where the settings live, which service to talk to, how an address is
+    // opened, where the program's folder is.
     struct Environment {
-        SettingsStore* settings = nullptr; // the user's store when null
-        QString baseUrl;                   // BuiltInSettings::ServiceBaseUrl() when empty
-        QString serviceKey;                // BuiltInSettings::ServiceKey() when empty
+        SettingsStore* settings = nullptr;            // the user's store when null
+        QString baseUrl;                              // BuiltInSettings::ServiceBaseUrl() when empty
+        QString serviceKey;                           // BuiltInSettings::ServiceKey() when empty
+        std::function<bool(const QUrl&)> openUrl;     // QDesktopServices::openUrl when empty
+        QString programFolder;                        // the executable's folder when empty
+        bool showSplash = true;
     };
 
     explicit CMainFrame(Environment environment = {});
     ~CMainFrame() override;
 
-    // --- shell/: start-up and layout ---------------------------------------------------------
-    bool OnCreate();          // the whole window creation; false when it failed
+    // --- shell/: start-up and layout (CMainFrame.cpp) -----------------------------------------
+    bool OnCreate();          // the whole window creation; false when it failed or must end
     int ExitCode() const { return m_nExitCode; } // 1 when an upgrade notice ended the start
     void LoadStartupData();
     bool CreateOutlookBar();
     bool CreateCaptionBar();
     int ShowUpgradeDialog();
     int ShowNewsDialog();
+    // Opens an address with the desktop's handler; only http and https addresses are opened.
+    bool OpenWebAddress(const QString& address);
+
+    // --- shell/: commands, filter selector, clipboard (CMainFrameCommands.cpp) ----------------
+    void FillFilterCombo(int number);
+    void SelectFilter(int position);
+    void OnFilterChosen();
+    void SelectFilterByKey(int key);
+    void OnEditFilters();
+    void OnAlwaysOnTop();
+    void OnCheckClipboard();
+    void OnHelp();
+    void OnClipboardChanged();
 
     // --- search/: the search flow (CMainFrameSearch.cpp) ------------------------------------
     int Search(const QString& word);
@@ -56,23 +76,23 @@ public:
     void ShowEntry(int row);
     CBesedkoView* FindEntryView() const;
 
+private:
+    // Made before everything else: the icon cache and the service client use them.
+    Environment m_env;
+    std::unique_ptr<SettingsStore> m_ownSettings;
+    SettingsStore& m_settings;
+    std::shared_ptr<HttpClient> m_http;
+
+public:
     // --- state read and written by the other parts -------------------------------------------
-    CIconCache& m_icons;
+    CIconCache m_icons;
     QString m_strCssPath;
     QRect m_rcSizeMove;
-    CSplashScreenEx* m_pSplash = nullptr;
+    QPointer<CSplashScreenEx> m_pSplash; // the splash deletes itself when it closes
     int m_nPageMode = 2; // 2 start-up, 1 entries shown, 5 welcome page shown
     QString m_strWelcomeUrl;
     int m_bAlwaysOnTop = 0;
     int m_bCheckClipboard = 0;
-
-private:
-    std::unique_ptr<SettingsStore> m_ownSettings;
-    SettingsStore& m_settings;
-    std::shared_ptr<HttpClient> m_http;
-    std::unique_ptr<CIconCache> m_iconCache;
-
-public:
     CPortalApi m_api;
     MyToolbar* m_wndToolBar = nullptr;
     CMyOutlookBar* m_wndOutlookBar = nullptr;
@@ -80,6 +100,16 @@ public:
     IskalnoOknoInSeznam* m_wndSearchPane = nullptr;
     CBesedkoView* m_pView = nullptr;
 
+    SettingsStore& Settings() { return m_settings; }
+
 private:
+    void CreateSplash();
+    void WriteStylesheetFile();
+    void RemoveLeftoverFile();
+    bool CreateToolBar();
+    void ApplyAlwaysOnTop();
+    void InitialUpdate();
+
+    bool m_bWatchingClipboard = false;
     int m_nExitCode = 0;
 };

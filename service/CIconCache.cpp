@@ -1,0 +1,70 @@
+#include "service/CIconCache.h"
+
+#include "platform/HttpClient.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+CIconCache::CIconCache(std::shared_ptr<HttpClient> http, std::function<QString(int)> iconUrl)
+    : m_http(std::move(http)), m_iconUrl(std::move(iconUrl)) {}
+
+CIconCache::~CIconCache() = default;
+
+int CIconCache::PositionOf(int dictionaryId) const {
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        if (m_pairs[i].dictionaryId == dictionaryId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const QImage* CIconCache::ApiDictionaryIcon(int dictionaryId) {
+    const int known = PositionOf(dictionaryId);
+    if (known >= 0)
+        return &m_pairs[known].picture;
+    if (!m_http || !m_iconUrl)
+        return nullptr;
+
+    const HttpClient::Response response = m_http->Get(m_iconUrl(dictionaryId));
+    // No answer at all: keep nothing, so that a later call may try again.
+    if (!response.transferred)
+        return nullptr;
+
+    // An error status brings an error page, which does not decode; that gives the fallback too.
+    QImage picture = Decode(response.body, response.contentLength);
+    if (picture.isNull())
+        picture = FallbackPicture();
+    m_pairs.push_back(Pair{dictionaryId, std::move(picture)});
+    return &m_pairs.back().picture;
+}
+
+QImage CIconCache::Decode(const std::string& body, long long contentLength) {
+    // Only what the Content-Length header announced is read; without the header nothing is.
+    const long long announced = contentLength > 0 ? contentLength : 0;
+    const auto length = static_cast<qsizetype>(std::min<long long>(announced, static_cast<long long>(body.size())));
+    if (length == 0)
+        return {};
+    return QImage::fromData(QByteArray::fromRawData(body.data(), length)).copy();
+}
+
+QImage CIconCache::FallbackPicture() {
+    QImage picture(QStringLiteral(":/bitmaps/317.png"));
+    if (!picture.isNull())
+        return picture;
+
+    // Drawn when the program's resources are not linked in (the service tests): a blue square
+    // with soft corners, so that a row never goes without a picture.
+    picture = QImage(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    painter.fillPath(square, QColor(40, 90, 180));
+    painter.fillRect(QRectF(4, 6, 6, 6), QColor(250, 205, 40));
+    return picture;
+}

@@ -1,0 +1,75 @@
+#include "shell/MyCMFCCaptionBar.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor Background(222, 222, 222);
+const QColor NameColour(249, 104, 30);
+const QColor AuthorColour(144, 144, 144);
+
+QFont CaptionFont(int cellHeight) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(cellHeight);
+    return font;
+}
+
+} // namespace
+
+MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MyCMFCCaptionBar"));
+    setFixedHeight(Height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MyCMFCCaptionBar::SetText(const QString& text, bool alignLeft) {
+    m_strText = text;
+    m_bAlignLeft = alignLeft;
+    update();
+}
+
+void MyCMFCCaptionBar::SetImageToolTip(const QString& tip, const QString& description) {
+    setToolTip(description.isEmpty() ? tip : tip + QLatin1Char('\n') + description);
+}
+
+std::pair<QString, QString> MyCMFCCaptionBar::SplitNameAuthor(const QString& text) {
+    const QString separator = QStringLiteral(" - ");
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return {text, QString()};
+    return {text.left(at), text.mid(at + separator.size())};
+}
+
+void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Background);
+    // A text of several parts (separated by backspace characters) is not drawn.
+    if (m_strText.contains(QLatin1Char('\b')))
+        return;
+
+    const auto [name, author] = SplitNameAuthor(m_strText);
+    const QFont nameFont = CaptionFont(22);
+    const QFont authorFont = CaptionFont(18);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics authorMetrics(authorFont);
+    const int nameWidth = nameMetrics.horizontalAdvance(name);
+    const int nameHeight = nameMetrics.height();
+    const int authorHeight = authorMetrics.height();
+
+    const int nameTop = (height() - nameHeight) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(NameColour);
+    painter.drawText(QRect(10, nameTop, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     name);
+
+    // The author's box ends where the name's box ends, so that both stand on one line.
+    const int authorTop = nameTop + nameHeight - authorHeight;
+    painter.setFont(authorFont);
+    painter.setPen(AuthorColour);
+    painter.drawText(QRect(nameWidth + 20, authorTop, authorMetrics.horizontalAdvance(author), authorHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, author);
+}

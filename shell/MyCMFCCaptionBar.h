@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+// The 30-pixel strip above the entry view that names the shown entry's dictionary: the name
+// large and orange, the author small and grey after it, their bottoms on one line.
+class MyCMFCCaptionBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Height = 30;
+
+    explicit MyCMFCCaptionBar(QWidget* parent = nullptr);
+
+    // "name - author", or empty. Left alignment is the only one the bar draws.
+    void SetText(const QString& text, bool alignLeft = true);
+    const QString& Text() const { return m_strText; }
+    void SetImageToolTip(const QString& tip, const QString& description);
+
+    // The text split at its first " - ": the name before it, the author after it.
+    static std::pair<QString, QString> SplitNameAuthor(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_strText;
+    bool m_bAlignLeft = true;
+};

@@ -1,0 +1,93 @@
+#include "tests/support/TestServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+std::string TestServer::Request::Param(const std::string& name) const {
+    const auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> TestServer::Request::Params(const std::string& name) const {
+    std::vector<std::string> values;
+    const auto range = params.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        values.push_back(it->second);
+    return values;
+}
+
+TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
+    m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        Request request;
+        request.path = req.path;
+        request.target = req.target;
+        for (const auto& [name, value] : req.params)
+            request.params.emplace(name, value);
+        Handler handler;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(req.target);
+            const auto it = m_routes.find(req.path);
+            if (it != m_routes.end())
+                handler = it->second;
+        }
+        Reply reply = handler ? handler(request) : Reply{404, "<error>no route</error>"};
+        if (reply.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        res.status = reply.status;
+        if (reply.noContentLength) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            res.set_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body->size())
+                    sink.write(body->data() + offset, body->size() - offset);
+                else
+                    sink.done();
+                return true;
+            });
+        } else {
+            res.set_content(reply.body, reply.contentType);
+        }
+    });
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() only ends a loop that has started, so wait for it.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestServer::~TestServer() {
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+QString TestServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+void TestServer::Route(const std::string& path, Reply reply) {
+    Route(path, [reply](const Request&) { return reply; });
+}
+
+void TestServer::Route(const std::string& path, Handler handler) {
+    std::lock_guard lock(m_mutex);
+    m_routes[path] = std::move(handler);
+}
+
+std::vector<std::string> TestServer::Requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<std::string> TestServer::RequestsTo(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> found;
+    for (const std::string& target : m_requests)
+        if (target.compare(0, path.size(), path) == 0 && (target.size() == path.size() || target[path.size()] == '?'))
+            found.push_back(target);
+    return found;
+}
+
+void TestServer::ClearRequests() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}

@@ -1,0 +1,3 @@
+#include "search/CBesedkoDoc.h"
+
+CBesedkoDoc::CBesedkoDoc() = default;

@@ -1,0 +1,143 @@
+#include "search/CBesedkoView.h"
+
+#include "platform/BuiltInSettings.h"
+#include "platform/TempFiles.h"
+#include "search/CEntryRequestGuard.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/CMainFrame.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+CBesedkoView::CBesedkoView(CMainFrame& frame, QWidget* parent)
+    : QWebEngineView(parent),
+      m_frame(frame),
+      m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
+      m_pGuard(new CEntryRequestGuard(this))
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+    page()->setUrlRequestInterceptor(m_pGuard);
+}
+
+CBesedkoView::~CBesedkoView()
+{
+    RemovePageFile();
+}
+
+QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& webSearchPrefix)
+{
+    QString text = fragment;
+    text.replace(QStringLiteral("/Search.aspx/"), webSearchPrefix, Qt::CaseSensitive);
+    text.replace(QStringLiteral("<a "), QStringLiteral("<span "), Qt::CaseSensitive);
+    text.replace(QStringLiteral("</a>"), QStringLiteral("</span>"), Qt::CaseSensitive);
+    return text;
+}
+
+QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPath)
+{
+    return QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"") + QStringLiteral("file://") +
+           cssPath +
+           QStringLiteral("\" /></head><BODY><div id=\"page\"><div id=\"results\"><div class=\"center\">"
+                          "<ul class=\"left\"><li>") +
+           rewritten + QStringLiteral("</li></ul></div></div></div></BODY></HTML>");
+}
+
+bool CBesedkoView::ShowHtml(const QString& fragment)
+{
+    if (m_frame.m_nPageMode != 1)
+        return true;
+    m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_frame.m_strCssPath);
+
+    RemovePageFile();
+    const QByteArray bytes = m_strPage.toUtf8();
+    if (bytes.size() > MaxInlinePageBytes)
+        m_strPageFile = TempFiles::CreateUniqueWith(QStringLiteral("ENTRY_"), bytes);
+
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    m_pGuard->SetEntryMode(true, {m_frame.m_strCssPath, m_strPageFile});
+    if (!m_strPageFile.isEmpty()) {
+        load(QUrl::fromLocalFile(m_strPageFile));
+    } else {
+        const QString folder = m_frame.m_strCssPath.isEmpty() ? QDir::tempPath()
+                                                               : QFileInfo(m_frame.m_strCssPath).absolutePath();
+        setHtml(m_strPage, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    }
+    return true;
+}
+
+void CBesedkoView::OnInitialUpdate()
+{
+    const QUrl welcome(m_frame.m_strWelcomeUrl, QUrl::StrictMode);
+    const QString scheme = welcome.scheme().toLower();
+    // The address comes from the service: only a web page may open here, never a local file
+    // or a script address.
+    if (!m_frame.m_strWelcomeUrl.isEmpty() && welcome.isValid() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        m_pGuard->SetEntryMode(false);
+        page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        load(welcome);
+        m_frame.m_nPageMode = 5;
+    } else {
+        m_frame.m_nPageMode = 1;
+    }
+}
+
+void CBesedkoView::RemovePageFile()
+{
+    if (!m_strPageFile.isEmpty()) {
+        QFile::remove(m_strPageFile);
+        m_strPageFile.clear();
+    }
+}
+
+void CBesedkoView::HandFocusToInput()
+{
+    // Deferred: moving the focus from inside a focus-in handler would re-enter the focus chain.
+    QTimer::singleShot(0, this, [this] {
+        if (m_frame.m_wndSearchPane && m_frame.m_wndSearchPane->m_pInput)
+            m_frame.m_wndSearchPane->m_pInput->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool CBesedkoView::event(QEvent* event)
+{
+    // The browser draws into a child widget that takes the focus for the view; watch it.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool CBesedkoView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // A click into the page keeps the focus there (to select text); focus handed to the view
+        // any other way goes on to the input box.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            HandFocusToInput();
+    } else if (event->type() == QEvent::ContextMenu) {
+        return true;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void CBesedkoView::focusInEvent(QFocusEvent* event)
+{
+    QWebEngineView::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        HandFocusToInput();
+}
+
+void CBesedkoView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}

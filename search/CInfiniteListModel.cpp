@@ -1,0 +1,39 @@
+#include "search/CInfiniteListModel.h"
+
+#include "search/CListViewEx.h"
+#include "shell/CMainFrame.h"
+
+CInfiniteListModel::CInfiniteListModel(CMainFrame& frame, QObject* parent) : QAbstractListModel(parent), m_frame(frame)
+{
+}
+
+int CInfiniteListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nRows;
+}
+
+QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_nRows)
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (m_requestedRows.empty() || m_requestedRows.back() != row)
+            m_requestedRows.push_back(row);
+        return m_frame.GetRowText(row).left(CListViewEx::MaxTextLength);
+    case CListViewEx::ImageIndexRole:
+        if (m_requestedRows.empty() || m_requestedRows.back() != row)
+            m_requestedRows.push_back(row);
+        return m_frame.GetRowImage(row);
+    default:
+        return {};
+    }
+}
+
+void CInfiniteListModel::SetRowCount(int count)
+{
+    beginResetModel();
+    m_nRows = count < 0 ? 0 : count;
+    endResetModel();
+}

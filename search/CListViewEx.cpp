@@ -1,0 +1,87 @@
+#include "search/CListViewEx.h"
+
+#include "search/CListRowDelegate.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QPalette>
+
+#include <algorithm>
+
+CListViewEx::CListViewEx(QWidget* parent) : QListView(parent)
+{
+    const QPalette pal = palette();
+    m_colText = pal.color(QPalette::Text);
+    m_colTextBack = pal.color(QPalette::Base);
+    m_colBack = pal.color(QPalette::Base);
+
+    setViewMode(QListView::ListMode);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows all have the same height, so the view never asks the model to measure one.
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::SinglePass);
+    setItemDelegate(new CListRowDelegate(this));
+}
+
+QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, int columnWidth, int offset)
+{
+    const QString text = whole.left(MaxTextLength);
+    const int len = int(text.size());
+    if (len == 0 || metrics.horizontalAdvance(text) + offset <= columnWidth)
+        return text;
+    const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
+    int i = len - 1;
+    for (; i > 1; --i) {
+        if (metrics.horizontalAdvance(text.left(i)) + dots + offset <= columnWidth)
+            break;
+    }
+    return text.left(std::max(i, 1)) + QStringLiteral("...");
+}
+
+QFont CListViewEx::RowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    return font;
+}
+
+int CListViewEx::RowHeight()
+{
+    const QFontMetrics metrics(RowFont());
+    return std::max(metrics.height(), 16) + 2;
+}
+
+void CListViewEx::SetSmallImages(const std::vector<QImage>* images)
+{
+    m_pSmallImages = images;
+    viewport()->update();
+}
+
+void CListViewEx::InvalidateFocusRows()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        viewport()->update(visualRect(current));
+    if (selectionModel()) {
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            viewport()->update(visualRect(index));
+    }
+}
+
+void CListViewEx::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    if (m_bWholeRow)
+        InvalidateFocusRows();
+}
+
+void CListViewEx::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    if (m_bWholeRow)
+        InvalidateFocusRows();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QListView>
+#include <QString>
+
+#include <vector>
+
+class QFontMetrics;
+
+// A list that draws every row itself: a 16×16 icon and the text in 10-point Arial, the
+// selection coloured only while the list has the focus, the focused row outlined otherwise.
+// Qt paints into a back buffer, so rows never flicker.
+class CListViewEx : public QListView {
+    Q_OBJECT
+public:
+    // The role under which the model gives a row's image index (-1: none).
+    static constexpr int ImageIndexRole = Qt::UserRole + 1;
+    // Longest text that a row shows; longer texts are cut before they are measured.
+    static constexpr int MaxTextLength = 259;
+
+    explicit CListViewEx(QWidget* parent = nullptr);
+
+    // The text that fits `columnWidth` with `offset` pixels to spare: the text itself, or its
+    // longest prefix followed by "..." that fits, but always at least the first character.
+    static QString FitText(const QFontMetrics& metrics, const QString& text, int columnWidth, int offset);
+    // The font that rows are drawn in.
+    static QFont RowFont();
+    // Fixed height of a row: from the row font and the 16-pixel icons, never from the data.
+    static int RowHeight();
+
+    // The small image list the rows draw their icons from (not owned; may be null).
+    void SetSmallImages(const std::vector<QImage>* images);
+    const std::vector<QImage>* SmallImages() const { return m_pSmallImages; }
+
+    // Repaints the rows whose look depends on whether the list has the focus.
+    void InvalidateFocusRows();
+
+    int m_bWholeRow = 1;
+    QColor m_colText;     // stored, not used in drawing
+    QColor m_colTextBack; // background of rows that are not selected
+    QColor m_colBack;     // background of the list and of the icons
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    const std::vector<QImage>* m_pSmallImages = nullptr;
+};

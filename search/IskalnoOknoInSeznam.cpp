@@ -1,0 +1,95 @@
+#include "search/IskalnoOknoInSeznam.h"
+
+#include "search/CInfiniteListView.h"
+#include "search/StaticSteviloRezultatov.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/CMainFrame.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+
+IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
+{
+    setObjectName(QStringLiteral("1200"));
+    m_pList = new CInfiniteListView(frame, this);
+    m_pList->SetItemCount(1);
+    m_pInput = new VnosnoOknoIztocnica(frame, this);
+    m_pInput->setObjectName(QStringLiteral("2"));
+    m_pCountLabel = new StaticSteviloRezultatov(this);
+    m_pCountLabel->setObjectName(QStringLiteral("3"));
+    m_font = QFont(QStringLiteral("Arial"));
+    m_font.setPointSize(10);
+    m_pInput->setFont(m_font);
+}
+
+QString IskalnoOknoInSeznam::GetSearchText() const
+{
+    return m_pInput->text();
+}
+
+QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs)
+{
+    QLocale locale(QLocale::Slovenian, QLocale::Slovenia);
+    // Like "%.2f" under the Slovenian locale: a decimal comma and no grouping.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString ms = locale.toString(elapsedUs / 1000.0, 'f', 2);
+    const auto group = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    if (count < 10000)
+        return QStringLiteral("Najdenih: %1 (%2 ms)").arg(count).arg(ms);
+    if (count < 1000000)
+        return QStringLiteral("Najdenih: %1.%2 (%3 ms)").arg(count / 1000).arg(group(count % 1000), ms);
+    return QStringLiteral("Najdenih: %1.%2.%3 (%4 ms)")
+        .arg(count / 1000000)
+        .arg(group((count / 1000) % 1000), group(count % 1000), ms);
+}
+
+void IskalnoOknoInSeznam::ShowCountText(int count)
+{
+    m_pCountLabel->SetText(CountText(count, m_frame.m_api.m_dElapsedUs));
+}
+
+void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst)
+{
+    ShowCountText(count);
+    m_nResultCount = count;
+    m_pList->SetItemCount(count);
+    if (selectFirst)
+        m_pList->SelectRow(0);
+}
+
+int IskalnoOknoInSeznam::MeasuredTextHeight() const
+{
+    const QFontMetrics metrics(m_pInput->font());
+    return metrics.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("GGgg88jjytT")).height();
+}
+
+IskalnoOknoInSeznam::Layout IskalnoOknoInSeznam::LayoutFor(int cx, int cy, int h)
+{
+    Layout layout;
+    layout.input = QRect(2, 2, cx - 6, h + 6);
+    layout.countLabel = QRect(2, h + 12, cx - 4, h + 10);
+    layout.list = QRect(2, 2 * h + 28, cx - 4, cy - 2 * h - 34);
+    return layout;
+}
+
+void IskalnoOknoInSeznam::resizeEvent(QResizeEvent* event)
+{
+    const Layout layout = LayoutFor(width(), height(), MeasuredTextHeight());
+    m_pInput->setGeometry(layout.input);
+    m_pCountLabel->setGeometry(layout.countLabel);
+    m_pList->setGeometry(layout.list);
+    QWidget::resizeEvent(event);
+}
+
+void IskalnoOknoInSeznam::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(230, 230, 230));
+}
+
+void IskalnoOknoInSeznam::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// The label under the input box that shows how many hits the search found and how long the
+// last request took.
+class StaticSteviloRezultatov : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaticSteviloRezultatov(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    const QString& Text() const { return m_strText; }
+
+    QString m_strText;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

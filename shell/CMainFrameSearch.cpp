@@ -1,0 +1,113 @@
+// The main window's part of the search flow: searching, positioning the list, answering the
+// list's row questions and showing the selected entry.
+#include "shell/CMainFrame.h"
+
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "service/CExecImageVersion.h"
+#include "service/CIconCache.h"
+#include "shell/MyCMFCCaptionBar.h"
+
+#include <QCoreApplication>
+
+int CMainFrame::Search(const QString& word)
+{
+    const int n = m_api.NewSearch(word);
+    m_wndSearchPane->SetResultCount(n, false);
+    if (n == 0) {
+        m_wndSearchPane->m_pList->viewport()->update();
+        if (CBesedkoView* view = FindEntryView())
+            view->ShowHtml(QString());
+        m_wndSearchPane->m_pList->SelectRow(0);
+        if (m_wndCaptionBar) {
+            m_wndCaptionBar->SetImageToolTip(QString(), QString());
+            m_wndCaptionBar->SetText(QString(), true);
+            m_wndCaptionBar->update();
+        }
+        return 0;
+    }
+    const int row = PositionList();
+    m_wndSearchPane->m_pList->viewport()->update();
+    return row;
+}
+
+int CMainFrame::PositionList()
+{
+    const QString text = m_wndSearchPane->GetSearchText();
+    const QString pattern = text + QLatin1Char('*');
+    const int row = m_api.LocateHeadword(text, pattern);
+    // The label now shows how long the positioning took.
+    m_wndSearchPane->ShowCountText(m_wndSearchPane->m_nResultCount);
+    if (row == -1) {
+        m_wndSearchPane->m_pList->SelectRow(0);
+        return 0;
+    }
+    m_wndSearchPane->m_pList->SelectRow(row);
+    return row;
+}
+
+int CMainFrame::SearchAndCount(const QString& word, bool selectFirst)
+{
+    const int n = m_api.NewSearch(word);
+    m_wndSearchPane->SetResultCount(n, selectFirst);
+    return n;
+}
+
+void CMainFrame::ShowVersion()
+{
+    CBesedkoView* view = FindEntryView();
+    if (!view)
+        return;
+    const QString path = QCoreApplication::applicationFilePath().left(260);
+    CExecImageVersion version;
+    view->ShowHtml(QStringLiteral("Verzija:") + version.GetFileVersion() + QStringLiteral("<br/>Pot:") + path);
+}
+
+QString CMainFrame::GetRowText(int row)
+{
+    return m_api.GetHitHeadword(row, m_wndSearchPane->GetSearchText());
+}
+
+int CMainFrame::GetRowImage(int row)
+{
+    const int id = m_api.GetHitDictionaryId(row, m_wndSearchPane->GetSearchText());
+    return m_icons.PositionOf(id);
+}
+
+void CMainFrame::FillImageList(CInfiniteListView& list)
+{
+    // The icon cache holds the catalogue in catalogue order, so a dictionary's position in the
+    // cache is the index of its image here.
+    for (const CSlovar& dictionary : m_api.m_dictionaries) {
+        const int position = m_icons.PositionOf(dictionary.m_nId);
+        if (position < 0 || m_icons.PictureAt(position).isNull())
+            continue;
+        list.AddImage(m_icons.PictureAt(position), QColor(255, 255, 255));
+    }
+    list.viewport()->update();
+}
+
+void CMainFrame::ShowEntry(int row)
+{
+    const QString text = m_wndSearchPane->GetSearchText();
+    const QString html = m_api.GetHitEntry(row, text);
+    CBesedkoView* view = FindEntryView();
+    if (!view)
+        return;
+    const int dictionary = m_api.GetHitDictionaryId(row, text);
+    m_icons.ApiDictionaryIcon(dictionary);
+    view->ShowHtml(html);
+    if (m_nPageMode == 1 && m_wndCaptionBar) {
+        m_wndCaptionBar->SetImageToolTip(QStringLiteral("Slovar tooltip"), QString());
+        const QString name = m_api.GetDictionaryNameById(dictionary);
+        const QString author = m_api.GetDictionaryAuthorById(dictionary);
+        m_wndCaptionBar->SetText(name + QStringLiteral(" - ") + author, true);
+        m_wndCaptionBar->update();
+    }
+}
+
+CBesedkoView* CMainFrame::FindEntryView() const
+{
+    return m_pView;
+}

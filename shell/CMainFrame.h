@@ -21,6 +21,17 @@ class MyCMFCCaptionBar;
 class MyToolbar;
 class SettingsStore;
 
+// Seams for tests: where the settings live, which service to talk to, how an address is
+// opened, where the program's folder is. Empty values mean the program's own.
+struct CMainFrameEnvironment {
+    SettingsStore* settings = nullptr;        // the user's store when null
+    QString baseUrl;                          // BuiltInSettings::ServiceBaseUrl() when empty
+    QString serviceKey;                       // BuiltInSettings::ServiceKey() when empty
+    std::function<bool(const QUrl&)> openUrl; // QDesktopServices::openUrl when empty
+    QString programFolder;                    // the executable's folder when empty
+    bool showSplash = true;
+};
+
 // The main window. Owns for the whole run the service client, the icon cache, the toolbar,
 // the left pane with the search pane, the caption bar and the entry view, and wires them.
 //
@@ -29,16 +40,7 @@ class SettingsStore;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    // Seams for tests: where the settings live, which service to talk to, how an address is
-    // opened, where the program's folder is.
-    struct Environment {
-        SettingsStore* settings = nullptr;            // the user's store when null
-        QString baseUrl;                              // BuiltInSettings::ServiceBaseUrl() when empty
-        QString serviceKey;                           // BuiltInSettings::ServiceKey() when empty
-        std::function<bool(const QUrl&)> openUrl;     // QDesktopServices::openUrl when empty
-        QString programFolder;                        // the executable's folder when empty
-        bool showSplash = true;
-    };
+    using Environment = CMainFrameEnvironment;
 
     explicit CMainFrame(Environment environment = {});
     ~CMainFrame() override;
@@ -109,7 +111,11 @@ private:
     bool CreateToolBar();
     void ApplyAlwaysOnTop();
     void InitialUpdate();
+    bool EndStart(); // the start ends here with exit code 1
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
     bool m_bWatchingClipboard = false;
     int m_nExitCode = 0;
 };

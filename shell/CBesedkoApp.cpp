@@ -1,0 +1,44 @@
+#include "shell/CBesedkoApp.h"
+
+#include "platform/BuiltInSettings.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QStyleFactory>
+
+CBesedkoApp::CBesedkoApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Zorvat"));
+    setApplicationName(QStringLiteral("Besedko"));
+    setApplicationVersion(BuiltInSettings::FileVersion());
+    setDesktopFileName(QStringLiteral("Besedko.AppID.1.0"));
+}
+
+CBesedkoApp::~CBesedkoApp() = default;
+
+bool CBesedkoApp::InitInstance(CMainFrame::Environment environment) {
+    // Numbers are written the Slovene way (decimal comma) everywhere in the program.
+    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        setStyle(style);
+
+    // The standard command line only: Qt's own options, help and version.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(arguments());
+
+    m_pFrame = std::make_unique<CMainFrame>(std::move(environment));
+    if (!m_pFrame->OnCreate()) {
+        m_nExitCode = m_pFrame->ExitCode();
+        m_pFrame.reset();
+        return false;
+    }
+    m_pFrame->showNormal();
+    m_pFrame->repaint();
+    return true;
+}
+
+int CBesedkoApp::ExitInstance(int code) {
+    m_pFrame.reset();
+    return code;
+}

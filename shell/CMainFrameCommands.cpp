@@ -1,0 +1,131 @@
+// The frame's commands: the filter selector, the toolbar's buttons, help, the keys the frame
+// takes before any child sees them, and the clipboard watcher.
+#include "shell/CMainFrame.h"
+
+#include "platform/BuiltInSettings.h"
+#include "platform/SettingsStore.h"
+#include "search/CBesedkoView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/MyToolbar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+void CMainFrame::FillFilterCombo(int number) {
+    QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr;
+    if (!combo)
+        return;
+    // Filling and selecting from here is no choice of the user's: only `activated` counts.
+    combo->clear();
+    for (const CShema& filter : m_api.m_filters)
+        combo->addItem(filter.m_strName);
+    const int position = m_api.FilterPosition(number);
+    combo->setCurrentIndex(position >= 0 ? position : 0);
+}
+
+void CMainFrame::SelectFilter(int position) {
+    if (position < 0 || position >= static_cast<int>(m_api.m_filters.size()))
+        return;
+    const CShema filter = m_api.GetFilter(position);
+    if (filter.m_strDictionaries == QLatin1String(",,")) {
+        // A filter without dictionaries: the editor is where it gets some.
+        OnEditFilters();
+        return;
+    }
+    m_api.MakeFilterCurrent(position);
+    Search(m_wndSearchPane ? m_wndSearchPane->GetSearchText() : QString());
+}
+
+void CMainFrame::OnFilterChosen() {
+    QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr;
+    if (!combo)
+        return;
+    const int position = combo->currentIndex();
+    SelectFilter(position);
+    m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
+}
+
+void CMainFrame::SelectFilterByKey(int key) {
+    QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr;
+    const int position = key - '1';
+    if (!combo || position < 0 || position >= combo->count())
+        return;
+    SelectFilter(position);
+    combo->setCurrentIndex(position);
+    m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
+}
+
+void CMainFrame::OnEditFilters() {
+    // The filter editor dialog comes with the filters' own change; until then the command
+    // only does what follows the editor's closing.
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowHtml(QString());
+    if (!m_wndSearchPane)
+        return;
+    const int count = m_api.NewSearch(m_wndSearchPane->GetSearchText());
+    m_wndSearchPane->ShowCountText(count);
+    m_wndSearchPane->SetResultCount(count, true);
+}
+
+void CMainFrame::OnAlwaysOnTop() {
+    m_bAlwaysOnTop = 1 - m_bAlwaysOnTop;
+    ApplyAlwaysOnTop();
+    m_settings.WriteProfileInt(QStringLiteral("AlwaysOnTop"), m_bAlwaysOnTop);
+    if (QAction* action = m_wndToolBar ? m_wndToolBar->Action(MyToolbar::AlwaysOnTop) : nullptr)
+        action->setChecked(m_bAlwaysOnTop == 1);
+}
+
+void CMainFrame::ApplyAlwaysOnTop() {
+    const bool onTop = m_bAlwaysOnTop != 0;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // Changing a window flag hides the window; show it again where it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        show();
+}
+
+void CMainFrame::OnCheckClipboard() {
+    m_bCheckClipboard = 1 - m_bCheckClipboard;
+    m_settings.WriteProfileInt(QStringLiteral("CheckClipboard"), m_bCheckClipboard);
+    if (QAction* action = m_wndToolBar ? m_wndToolBar->Action(MyToolbar::CheckClipboard) : nullptr)
+        action->setChecked(m_bCheckClipboard == 1);
+}
+
+void CMainFrame::OnHelp() { OpenWebAddress(BuiltInSettings::HelpSite() + QStringLiteral("/besedko-pomoc")); }
+
+void CMainFrame::OnClipboardChanged() {
+    if (m_bCheckClipboard != 1 || !m_wndSearchPane || !m_wndSearchPane->m_pInput)
+        return;
+    // Only the ends are trimmed: inner blanks and line breaks are looked up as they are.
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard).trimmed();
+    if (text.isEmpty())
+        return;
+    VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
+    input->setText(text);
+    Search(text);
+    input->selectAll();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+    if (ctrl && key->key() == Qt::Key_O)
+        return true;
+    // The digits of the main keyboard choose a filter; those of the number pad do not.
+    if (ctrl && !key->modifiers().testFlag(Qt::KeypadModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
+        SelectFilterByKey('1' + (key->key() - Qt::Key_1));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,15 @@
+#include "shell/CMyOutlookBar.h"
+
+CMyOutlookBar::CMyOutlookBar(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+    setObjectName(QStringLiteral("185"));
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    setAllowedAreas(Qt::LeftDockWidgetArea);
+    // No page buttons and no caption: the page is all there is to see.
+    setTitleBarWidget(new QWidget(this));
+}
+
+void CMyOutlookBar::AddPage(QWidget* page, const QString& label) {
+    m_strPageLabel = label;
+    page->setParent(this);
+    setWidget(page);
+}

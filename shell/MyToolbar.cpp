@@ -1,0 +1,89 @@
+#include "shell/MyToolbar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+
+MyToolbar::MyToolbar(QWidget* parent) : QToolBar(parent) {
+    setObjectName(QStringLiteral("59392"));
+    setWindowTitle(QStringLiteral("Besedko"));
+    setIconSize(QSize(ImageSize, ImageSize));
+    setMovable(true); // the gripper
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setContentsMargins(1, 1, 1, 1);
+}
+
+void MyToolbar::BuildButtons() {
+    clear();
+    delete m_pFilterCombo;
+
+    m_pFilterCombo = new QComboBox(this);
+    m_pFilterCombo->setObjectName(QStringLiteral("32817"));
+    m_pFilterCombo->setEditable(false);
+    m_pFilterCombo->setFixedWidth(SelectorWidth);
+    m_pFilterCombo->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(Label(FilterSelector).toHtmlEscaped(),
+                                                                     Description(FilterSelector).toHtmlEscaped()));
+    // Only a pick by the user counts; filling the list or selecting from code does not.
+    connect(m_pFilterCombo, &QComboBox::activated, this, &MyToolbar::filterChosen);
+    addWidget(m_pFilterCombo);
+
+    AddButton(EditFilters, false);
+    addSeparator();
+    AddButton(AlwaysOnTop, true);
+    AddButton(CheckClipboard, true);
+    addSeparator();
+    AddButton(Help, false);
+}
+
+QAction* MyToolbar::AddButton(int command, bool checkable) {
+    auto* action = new QAction(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(command)), Label(command), this);
+    action->setObjectName(QString::number(command));
+    action->setCheckable(checkable);
+    action->setStatusTip(Description(command));
+    action->setToolTip(
+        QStringLiteral("<b>%1</b><br>%2").arg(Label(command).toHtmlEscaped(), Description(command).toHtmlEscaped()));
+    connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
+    addAction(action);
+    return action;
+}
+
+QAction* MyToolbar::Action(int command) const {
+    return findChild<QAction*>(QString::number(command), Qt::FindDirectChildrenOnly);
+}
+
+QString MyToolbar::Label(int command) {
+    switch (command) {
+    case FilterSelector:
+        return QStringLiteral("Z izbiro filtra slovarjev iščite le po izbranih slovarjih.");
+    case EditFilters:
+        return QStringLiteral("Urejanje filtrov slovarjev");
+    case AlwaysOnTop:
+        return QStringLiteral("Vedno na vrhu");
+    case CheckClipboard:
+        return QStringLiteral("Spremljaj odložišče");
+    case Help:
+        return QStringLiteral("Pomoč");
+    default:
+        return {};
+    }
+}
+
+QString MyToolbar::Description(int command) {
+    switch (command) {
+    case FilterSelector:
+        return QStringLiteral("Izbiranje filtra");
+    case EditFilters:
+        return QStringLiteral("Prilagodite in poenostavite iskanje. Ustvarite različne filtre z različnimi slovarji, "
+                              "po katerih želite iskati.");
+    case AlwaysOnTop:
+        return QStringLiteral("Izberite, če želite, da bo program Besedko vedno na vrhu nad ostalimi okni.");
+    case CheckClipboard:
+        return QStringLiteral("Če v poljubnem programu sprožite kopiranje besede, se ta beseda samodejno preko "
+                              "odložišča vpiše v iskalno polje Besedko.");
+    case Help:
+        return QStringLiteral("Prikaže okno s pomočjo za uporabo programa.");
+    default:
+        return {};
+    }
+}

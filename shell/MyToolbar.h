@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QToolBar>
+
+class QAction;
+class QComboBox;
+
+// The toolbar: the filter selector, then the buttons for the filter editor, always on top,
+// watching the clipboard and help. It only shows them; the frame acts on them.
+class MyToolbar : public QToolBar {
+    Q_OBJECT
+public:
+    enum Command {
+        FilterSelector = 32817,
+        EditFilters = 32820,
+        AlwaysOnTop = 32821,
+        CheckClipboard = 32822,
+        Help = 57670,
+    };
+    static constexpr int SelectorWidth = 150;
+    static constexpr int ImageSize = 28;
+
+    explicit MyToolbar(QWidget* parent = nullptr);
+
+    // Removes whatever the bar holds and puts in the program's row: the selector, 32820,
+    // separator, 32821 and 32822 (check buttons), separator, 57670.
+    void BuildButtons();
+
+    QComboBox* FilterCombo() const { return m_pFilterCombo; }
+    QAction* Action(int command) const; // nullptr for an unknown command
+
+    // The two halves of a command's text: the description and the label.
+    static QString Description(int command);
+    static QString Label(int command);
+
+signals:
+    void commandTriggered(int command);
+    void filterChosen(int position);
+
+private:
+    QAction* AddButton(int command, bool checkable);
+
+    QComboBox* m_pFilterCombo = nullptr;
+};

@@ -1,0 +1,52 @@
+#include "portal/EntryReader.h"
+
+#include "portal/StoreWriter.h"
+
+EntryReader::Connection::Connection(const std::string& path)
+    : db(path, SqliteDb::Mode::ReadOnly)
+    , select(db.Prepare("SELECT t.html FROM entries e JOIN texts t ON t.id = e.text_id WHERE e.key = ?1"))
+{
+}
+
+EntryReader::EntryReader(std::string dbPath)
+    : m_path(std::move(dbPath))
+{
+    Release(Acquire()); // fails early when the store cannot be opened
+}
+
+EntryReader::~EntryReader() = default;
+
+std::unique_ptr<EntryReader::Connection> EntryReader::Acquire()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_idle.empty()) {
+            auto connection = std::move(m_idle.back());
+            m_idle.pop_back();
+            return connection;
+        }
+    }
+    return std::make_unique<Connection>(m_path);
+}
+
+void EntryReader::Release(std::unique_ptr<Connection> connection)
+{
+    std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(connection));
+}
+
+std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entryId)
+{
+    if (dictionaryId < 0 || dictionaryId > 65535 || entryId < 0 || entryId > 0xFFFFFFFFll) {
+        return std::nullopt;
+    }
+    auto connection = Acquire();
+    std::optional<std::string> html;
+    connection->select.Bind(1, StoreWriter::EntryKey(static_cast<int>(dictionaryId), static_cast<uint32_t>(entryId)));
+    if (connection->select.Step()) {
+        html = std::string(connection->select.Text(0));
+    }
+    connection->select.Reset();
+    Release(std::move(connection));
+    return html;
+}

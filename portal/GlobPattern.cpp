@@ -1,0 +1,58 @@
+#include "portal/GlobPattern.h"
+
+#include "portal/TextFolding.h"
+
+GlobPattern::GlobPattern(std::string pattern)
+    : m_pattern(std::move(pattern))
+{
+}
+
+bool GlobPattern::HasWildcard(std::string_view text)
+{
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string_view GlobPattern::LiteralPrefix() const
+{
+    const std::string_view p = m_pattern;
+    return p.substr(0, std::min(p.find_first_of("*?"), p.size()));
+}
+
+bool GlobPattern::Matches(std::string_view text) const
+{
+    // Iterative matching with one back-track point: linear for patterns with a single "*" run,
+    // and never exponential.
+    const std::string_view p = m_pattern;
+    size_t pi = 0;
+    size_t ti = 0;
+    size_t starP = std::string_view::npos;
+    size_t starT = 0;
+    while (ti < text.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            starP = ++pi;
+            starT = ti;
+            continue;
+        }
+        if (pi < p.size() && p[pi] == '?') {
+            ++pi;
+            ti += static_cast<size_t>(TextFolding::SequenceLength(static_cast<unsigned char>(text[ti])));
+            continue;
+        }
+        if (pi < p.size() && p[pi] == text[ti]) {
+            ++pi;
+            ++ti;
+            continue;
+        }
+        if (starP == std::string_view::npos) {
+            return false;
+        }
+        // Let the last "*" swallow one more character and try again from there.
+        starT += static_cast<size_t>(TextFolding::SequenceLength(static_cast<unsigned char>(text[starT])));
+        ti = starT;
+        pi = starP;
+    }
+    while (pi < p.size() && p[pi] == '*') {
+        ++pi;
+    }
+    return pi == p.size() && ti <= text.size();
+}

@@ -1,0 +1,96 @@
+#include "portal/PortalServer.h"
+
+#include "portal/EntryReader.h"
+#include "portal/MessagesFile.h"
+#include "portal/PortalHandlers.h"
+#include "portal/QueryEngine.h"
+#include "portal/SearchIndex.h"
+#include "portal/SitePages.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+std::string PortalServer::DefaultSiteDir()
+{
+    return BESEDKO_PORTAL_SITE_DIR;
+}
+
+PortalServer::PortalServer(Options options)
+    : m_options(std::move(options))
+{
+    if (m_options.siteDir.empty()) {
+        m_options.siteDir = DefaultSiteDir();
+    }
+    m_index = std::make_unique<SearchIndex>(m_options.dbPath);
+    m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
+    m_reader = std::make_unique<EntryReader>(m_options.dbPath);
+    m_messages = std::make_unique<MessagesFile>(m_options.messagesPath.empty()
+                                                    ? MessagesFile()
+                                                    : MessagesFile::Load(m_options.messagesPath));
+    m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
+        *m_index, *m_engine, *m_reader, *m_messages, *m_site, m_options.key, m_options.publicUrl});
+
+    m_server = std::make_unique<httplib::Server>();
+    const int threads = std::max(1, m_options.threads);
+    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    m_server->set_keep_alive_max_count(1000);
+    m_server->set_read_timeout(10, 0);
+    m_server->set_payload_max_length(64 * 1024);
+    m_handlers->Install(*m_server);
+    if (m_options.logRequests) {
+        // The path only: the query string may hold the key.
+        m_server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        });
+    }
+}
+
+PortalServer::~PortalServer()
+{
+    Stop();
+}
+
+int PortalServer::Bind()
+{
+    if (m_options.port == 0) {
+        m_port = m_server->bind_to_any_port(m_options.host);
+    } else if (m_server->bind_to_port(m_options.host, m_options.port)) {
+        m_port = m_options.port;
+    } else {
+        m_port = -1;
+    }
+    if (m_port <= 0) {
+        throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
+    }
+    return m_port;
+}
+
+void PortalServer::Run()
+{
+    m_server->listen_after_bind();
+}
+
+int PortalServer::Start()
+{
+    const int port = Bind();
+    m_thread = std::thread([this] { Run(); });
+    // stop() only reaches a server whose accept loop has begun.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return port;
+}
+
+void PortalServer::Stop()
+{
+    if (m_server) {
+        m_server->stop();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}

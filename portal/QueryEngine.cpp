@@ -1,0 +1,158 @@
+#include "portal/QueryEngine.h"
+
+#include "portal/DictionaryUnionHits.h"
+#include "portal/GlobPattern.h"
+#include "portal/RankVectorHits.h"
+#include "portal/SearchIndex.h"
+#include "portal/TextFolding.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ListsEverything(std::string_view folded)
+{
+    return folded.find_first_not_of('*') == std::string_view::npos;
+}
+
+// Sorts and de-duplicates ranks; a large share of the store goes through a bitmap instead of a
+// comparison sort, which keeps common one-letter prefixes cheap.
+void SortUnique(std::vector<uint32_t>& ranks, uint32_t total)
+{
+    if (ranks.size() < total / 32 + 64) {
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        return;
+    }
+    std::vector<uint64_t> bits((total + 63) / 64);
+    for (uint32_t r : ranks) {
+        bits[r >> 6] |= uint64_t{1} << (r & 63);
+    }
+    ranks.clear();
+    for (size_t w = 0; w < bits.size(); ++w) {
+        for (uint64_t word = bits[w]; word; word &= word - 1) {
+            ranks.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+        }
+    }
+}
+
+} // namespace
+
+QueryEngine::QueryEngine(const SearchIndex& index, size_t cacheResults, size_t cacheRanks)
+    : m_index(index)
+    , m_cache(cacheResults, cacheRanks)
+{
+}
+
+QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) const
+{
+    Selection selection;
+    if (ids.empty()) {
+        return selection;
+    }
+    for (int64_t id : ids) {
+        const int index = m_index.DictionaryIndex(id);
+        if (index >= 0) {
+            selection.indexes.push_back(static_cast<size_t>(index));
+        }
+    }
+    std::sort(selection.indexes.begin(), selection.indexes.end());
+    selection.indexes.erase(std::unique(selection.indexes.begin(), selection.indexes.end()), selection.indexes.end());
+    selection.all = selection.indexes.size() == m_index.Dictionaries().size();
+    return selection;
+}
+
+std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const Selection& selection)
+{
+    const std::string folded = TextFolding::Fold(query);
+    if (ListsEverything(folded)) {
+        std::vector<const std::vector<uint32_t>*> arrays;
+        if (!selection.all) {
+            for (size_t i : selection.indexes) {
+                arrays.push_back(&m_index.DictionaryRanks(i));
+            }
+        }
+        return std::make_shared<DictionaryUnionHits>(std::move(arrays), selection.all, m_index.Count());
+    }
+    std::string key = folded + '\x1f';
+    if (selection.all) {
+        key += '*';
+    }
+    for (size_t i : selection.indexes) {
+        key += std::to_string(i) + ',';
+    }
+    ResultCache::Ranks ranks = m_cache.Get(key);
+    if (!ranks) {
+        ranks = Build(folded, selection);
+        m_cache.Put(key, ranks);
+    }
+    return std::make_shared<RankVectorHits>(std::move(ranks));
+}
+
+std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::string& folded,
+                                                                const Selection& selection) const
+{
+    std::vector<char> member(m_index.Dictionaries().size(), selection.all ? 1 : 0);
+    for (size_t i : selection.indexes) {
+        member[i] = 1;
+    }
+    auto ranks = std::make_shared<std::vector<uint32_t>>();
+    if (!GlobPattern::HasWildcard(folded)) {
+        m_index.ForEachWordStart(folded, [&](uint32_t rank, uint16_t) {
+            if (member[m_index.DictionaryIndexOf(rank)]) {
+                ranks->push_back(rank);
+            }
+        });
+        SortUnique(*ranks, m_index.Count());
+        return ranks;
+    }
+    const GlobPattern glob(folded);
+    const std::string_view literal = glob.LiteralPrefix();
+    if (!literal.empty()) {
+        // Only headwords that begin with the literal part can match: one range of word starts.
+        m_index.ForEachWordStart(literal, [&](uint32_t rank, uint16_t offset) {
+            if (offset == 0 && member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {
+                ranks->push_back(rank);
+            }
+        });
+        SortUnique(*ranks, m_index.Count());
+        return ranks;
+    }
+    for (uint32_t rank = 0; rank < m_index.Count(); ++rank) {
+        if (member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {
+            ranks->push_back(rank);
+        }
+    }
+    return ranks;
+}
+
+int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint32_t& rank) const
+{
+    const GlobPattern glob(TextFolding::Fold(pattern));
+    const std::string literal(glob.LiteralPrefix());
+    uint64_t row = 0;
+    uint64_t end = hits.Size();
+    if (!literal.empty()) {
+        // Headwords that begin with the literal part sort between it and it followed by U+FFFF,
+        // the highest primary weight of the collation.
+        row = hits.CountBelow(m_index.LowerBoundRank(literal));
+        end = hits.CountBelow(m_index.LowerBoundRank(literal + "\xEF\xBF\xBF"));
+    }
+    std::vector<uint32_t> page;
+    constexpr uint64_t chunk = 256;
+    while (row < end) {
+        page.clear();
+        hits.Page(row, std::min(chunk, end - row), page);
+        if (page.empty()) {
+            break;
+        }
+        for (size_t i = 0; i < page.size(); ++i) {
+            if (glob.Matches(m_index.Folded(page[i]))) {
+                rank = page[i];
+                return static_cast<int64_t>(row + i);
+            }
+        }
+        row += page.size();
+    }
+    return -1;
+}

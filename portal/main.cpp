@@ -1,0 +1,169 @@
+// besedko-portal: the local portal service (import, synth, serve).
+#include "portal/Importer.h"
+#include "portal/PortalServer.h"
+#include "portal/SearchIndex.h"
+#include "portal/SynthGenerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+const char* const kUsage =
+    "Usage:\n"
+    "  besedko-portal import --db FILE --catalogue FILE [--dictd-dir DIR] [--quiet]\n"
+    "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
+    "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
+    "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N] [--log]\n"
+    "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
+    "With --port 0 the service picks a free port and prints it.\n";
+
+struct Arguments {
+    std::map<std::string, std::string> values;
+    std::map<std::string, bool> flags;
+};
+
+bool Parse(int argc, char** argv, Arguments& args)
+{
+    static const char* const flags[] = {"--quiet", "--log"};
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        bool isFlag = false;
+        for (const char* f : flags) {
+            isFlag = isFlag || name == f;
+        }
+        if (isFlag) {
+            args.flags[name] = true;
+            continue;
+        }
+        if (name.rfind("--", 0) != 0 || i + 1 >= argc) {
+            std::fprintf(stderr, "besedko-portal: unexpected argument %s\n", name.c_str());
+            return false;
+        }
+        args.values[name] = argv[++i];
+        if (name == "--key") {
+            // Blank the key in the process's argument list so that `ps` shows less of it.
+            std::memset(argv[i], 'x', std::strlen(argv[i]));
+        }
+    }
+    return true;
+}
+
+std::string Need(const Arguments& args, const std::string& name)
+{
+    const auto found = args.values.find(name);
+    if (found == args.values.end() || found->second.empty()) {
+        throw std::runtime_error("missing " + name);
+    }
+    return found->second;
+}
+
+std::string Value(const Arguments& args, const std::string& name, const std::string& fallback = {})
+{
+    const auto found = args.values.find(name);
+    return found == args.values.end() ? fallback : found->second;
+}
+
+long long Number(const Arguments& args, const std::string& name, long long fallback)
+{
+    const std::string text = Value(args, name);
+    if (text.empty()) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || value < 0) {
+        throw std::runtime_error(name + " needs a non-negative number");
+    }
+    return value;
+}
+
+std::string ReadKey(const Arguments& args)
+{
+    std::string key = Value(args, "--key");
+    if (key.empty() && !Value(args, "--key-file").empty()) {
+        std::ifstream file(Value(args, "--key-file"));
+        if (!file || !std::getline(file, key)) {
+            throw std::runtime_error("cannot read the key file");
+        }
+    }
+    if (key.empty()) {
+        if (const char* env = std::getenv("BESEDKO_PORTAL_KEY")) {
+            key = env;
+        }
+    }
+    while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) {
+        key.pop_back();
+    }
+    return key;
+}
+
+int Serve(const Arguments& args)
+{
+    PortalServer::Options options;
+    options.dbPath = Need(args, "--db");
+    options.host = Value(args, "--host", "127.0.0.1");
+    options.port = static_cast<int>(Number(args, "--port", 8765));
+    options.key = ReadKey(args);
+    options.messagesPath = Value(args, "--messages");
+    options.siteDir = Value(args, "--site");
+    options.publicUrl = Value(args, "--public-url");
+    while (!options.publicUrl.empty() && options.publicUrl.back() == '/') {
+        options.publicUrl.pop_back();
+    }
+    options.threads = static_cast<int>(Number(args, "--threads", 8));
+    options.logRequests = args.flags.count("--log") > 0;
+    PortalServer server(options);
+    const int port = server.Bind();
+    std::printf("besedko-portal: %u headwords in %zu dictionaries, loaded in %.2f s\n", server.Index().Count(),
+                server.Index().Dictionaries().size(), server.Index().LoadSeconds());
+    std::printf("besedko-portal: listening on http://%s:%d%s\n", options.host.c_str(), port,
+                options.key.empty() ? "" : " (key required)");
+    std::printf("port %d\n", port);
+    std::fflush(stdout);
+    server.Run();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    Arguments args;
+    if (!Parse(argc, argv, args)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    try {
+        const bool progress = args.flags.count("--quiet") == 0;
+        if (command == "import") {
+            const auto result = Importer::Run(Need(args, "--db"), Need(args, "--catalogue"), progress,
+                                              Value(args, "--dictd-dir", "/usr/share/dictd"));
+            std::printf("imported %d dictionaries, %llu entries\n", result.dictionaries,
+                        static_cast<unsigned long long>(result.entries));
+            return 0;
+        }
+        if (command == "synth") {
+            SynthGenerator::Run(Need(args, "--db"), static_cast<int>(Number(args, "--dictionaries", 50)),
+                                static_cast<uint64_t>(Number(args, "--entries", 2'000'000)), progress);
+            return 0;
+        }
+        if (command == "serve") {
+            return Serve(args);
+        }
+        std::fprintf(stderr, "besedko-portal: unknown command %s\n%s", command.c_str(), kUsage);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "besedko-portal: %s\n", e.what());
+        return 1;
+    }
+}

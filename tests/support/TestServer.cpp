@@ -37,8 +37,9 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         res.status = reply.status;
         if (reply.noContentLength) {
+            // Chunked, so that no Content-Length header is sent.
             auto body = std::make_shared<std::string>(std::move(reply.body));
-            res.set_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+            res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
                 if (offset < body->size())
                     sink.write(body->data() + offset, body->size() - offset);
                 else

@@ -22,7 +22,7 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/xml; charset=utf-8";
-        bool noContentLength = false; // send the body close-delimited, without Content-Length
+        bool noContentLength = false; // send the body chunked, without Content-Length
         int delayMs = 0;              // wait this long before answering
     };
     struct Request {

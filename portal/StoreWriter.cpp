@@ -1,6 +1,7 @@
 #include "portal/StoreWriter.h"
 
 #include "portal/SlovenianCollator.h"
+#include "portal/TextFolding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +63,7 @@ void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string
 {
     m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId);
     m_insertEntry->Run();
-    m_pending.push_back(Pending{headword, dictionaryId, entryId});
+    m_pending.push_back(Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId});
 }
 
 void StoreWriter::Finish()

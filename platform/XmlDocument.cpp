@@ -28,12 +28,19 @@ void CollectText(pugi::xml_node node, std::string& out) {
 
 } // namespace
 
-bool XmlDocument::LoadUrl(HttpClient& http, const QString& url) {
+bool XmlDocument::LoadUrl(HttpClient& http, const QString& url, QString* error) {
     m_doc.reset();
     const HttpClient::Response response = http.Get(url);
-    if (!response.Ok())
-        return false;
-    return LoadString(response.body);
+    QString failure;
+    if (!response.transferred)
+        failure = QStringLiteral("no answer (%1)").arg(response.error);
+    else if (!response.Ok())
+        failure = QStringLiteral("HTTP status %1").arg(response.status);
+    else if (!LoadString(response.body))
+        failure = QStringLiteral("the answer is not XML");
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 bool XmlDocument::LoadString(std::string_view xml) {

@@ -20,7 +20,8 @@ public:
 
     // One GET of the URL, then the body is parsed when the status is 2xx. White space in text
     // is kept as sent; no DTD is read and no external entity is resolved.
-    bool LoadUrl(HttpClient& http, const QString& url);
+    // `error`, when given, receives what went wrong (never the URL, which may hold a key).
+    bool LoadUrl(HttpClient& http, const QString& url, QString* error = nullptr);
     bool LoadString(std::string_view xml);
 
     pugi::xml_node Document() const { return m_doc; }

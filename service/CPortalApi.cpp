@@ -95,6 +95,11 @@ QString CPortalApi::DictionaryIconUrl(int dictionaryId) const {
            QStringLiteral("&dictionaryId=") + QString::number(dictionaryId);
 }
 
+void CPortalApi::LoadAnswer(XmlDocument& doc, const QString& url) {
+    // A failed load leaves the document empty; readers then find no elements.
+    doc.LoadUrl(*m_http, url, &m_lastLoadError);
+}
+
 // ---- Catalogue --------------------------------------------------------------------------------
 
 int CPortalApi::ApiDictionaryList(std::vector<CSlovar>& list) {
@@ -108,7 +113,7 @@ int CPortalApi::ApiDictionaryList(std::vector<CSlovar>& list) {
 
 int CPortalApi::ApiDictionaryListParse(const QString& url, std::vector<CSlovar>& list) {
     XmlDocument doc;
-    doc.LoadUrl(*m_http, url);
+    LoadAnswer(doc, url);
     const std::vector<pugi::xml_node> dictionaries = XmlDocument::All(doc.Document(), "dictionary");
     for (const pugi::xml_node& node : dictionaries) {
         auto languages = std::make_shared<LanguageList>();
@@ -190,7 +195,7 @@ QString CPortalApi::ApiGetEntry(int dictionaryId, int entryId) {
 
 QString CPortalApi::ApiGetEntryParse(const QString& url) {
     XmlDocument doc;
-    doc.LoadUrl(*m_http, url);
+    LoadAnswer(doc, url);
     return XmlDocument::InnerXml(XmlDocument::First(doc.Document(), "html_content"));
 }
 
@@ -219,7 +224,7 @@ void CPortalApi::ApiMessages() {
 
 bool CPortalApi::ApiMessagesParse(const QString& url) {
     XmlDocument doc;
-    doc.LoadUrl(*m_http, url);
+    LoadAnswer(doc, url);
     const pugi::xml_node root = doc.Document();
     ServerMessages& m = m_messages;
     m.m_strWelcome = XmlDocument::Text(XmlDocument::First(root, "welcome"));

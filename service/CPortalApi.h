@@ -121,6 +121,10 @@ public:
     // redraw the count text with the new duration.
     void SetCountRedraw(std::function<void()> redraw) { m_countRedraw = std::move(redraw); }
 
+    // What went wrong with the last answer that was loaded; empty when it arrived and was XML.
+    // The program itself stays silent; the command-line client reports it.
+    const QString& LastLoadError() const { return m_lastLoadError; }
+
     HttpClient& Http() { return *m_http; }
     const QString& ServiceKey() const { return m_config.serviceKey; }
     SettingsStore& Settings() { return m_settings; }
@@ -147,6 +151,7 @@ public:
 
 private:
     QString AppendSelection(QString url) const;
+    void LoadAnswer(class XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 
     Config m_config;
@@ -154,4 +159,5 @@ private:
     std::shared_ptr<HttpClient> m_http;
     const TickCounter* m_clock;
     std::function<void()> m_countRedraw;
+    QString m_lastLoadError;
 };

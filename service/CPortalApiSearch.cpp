@@ -28,7 +28,7 @@ int CPortalApi::ApiSearchParse(const QString& url, std::vector<CZadetek>& page) 
     XmlDocument doc;
     TimerLap(QStringLiteral("ApiSearchParse com created"));
     TimerLap(QStringLiteral("ApiSearchParse xml start loading"));
-    doc.LoadUrl(Http(), url);
+    LoadAnswer(doc, url);
     TimerLap(QStringLiteral("ApiSearchParse xml loaded"));
     const pugi::xml_node root = doc.Document();
     int total = 0;
@@ -55,7 +55,7 @@ void CPortalApi::ApiEntryIndex(const QString& query, const QString& pattern, int
 
 bool CPortalApi::ApiEntryIndexParse(const QString& url, int& selectedOrder, int& relativeIndex) {
     XmlDocument doc;
-    doc.LoadUrl(Http(), url);
+    LoadAnswer(doc, url);
     const pugi::xml_node root = doc.Document();
     if (const pugi::xml_node node = XmlDocument::First(root, "selected_order"))
         selectedOrder = XmlDocument::Number(node);

@@ -1,0 +1,187 @@
+#include "cli/BesedkoCli.h"
+
+#include "platform/BuiltInSettings.h"
+#include "platform/SettingsStore.h"
+#include "service/CPortalApi.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: besedko-cli [--service URL] dictionaries\n"
+    "       besedko-cli [--service URL] [--filter POSITION] search WORD [COUNT]\n"
+    "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
+    "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n";
+
+bool ToNumber(const QString& text, int& value, int minimum) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value >= minimum;
+}
+
+// Fields are tab-separated and records end with a line feed, so neither may appear inside one.
+QString Field(QString text) {
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+int BesedkoCli::Run(const QStringList& arguments) {
+    Options options;
+    if (!ParseOptions(arguments, options) || options.words.isEmpty())
+        return Usage();
+    const QString command = options.words.front();
+    const QStringList args = options.words.mid(1);
+    int first = 0, count = 20;
+    if (command == QLatin1String("dictionaries")) {
+        if (!args.isEmpty())
+            return Usage();
+    } else if (command == QLatin1String("search")) {
+        if (args.size() < 1 || args.size() > 2 || (args.size() == 2 && !ToNumber(args[1], count, 0)))
+            return Usage();
+    } else if (command == QLatin1String("rows")) {
+        if (args.size() != 3 || !ToNumber(args[1], first, 0) || !ToNumber(args[2], count, 0))
+            return Usage();
+    } else if (command == QLatin1String("entry")) {
+        if (args.size() != 2 || !ToNumber(args[1], first, 0))
+            return Usage();
+    } else {
+        return Usage();
+    }
+
+    SettingsStore settings;
+    CPortalApi api({options.service.isEmpty() ? BuiltInSettings::ServiceBaseUrl() : options.service,
+                    BuiltInSettings::ServiceKey()},
+                   settings);
+    std::vector<CSlovar> catalogue;
+    api.ApiDictionaryList(catalogue);
+    if (!CheckAnswer(api, "dictionary list"))
+        return 2;
+    const int position =
+        options.filter >= 0 ? options.filter : settings.ReadProfileInt(QStringLiteral("TrenutniFilter"), 0);
+    if (position >= int(api.m_filters.size())) {
+        if (options.filter >= 0)
+            return Fail(QStringLiteral("there is no filter at position %1 (the list has %2)")
+                            .arg(position)
+                            .arg(api.m_filters.size()));
+        api.MakeFilterCurrent(0); // a stored position that no longer exists: every dictionary
+    } else {
+        api.MakeFilterCurrent(position < 0 ? 0 : position);
+    }
+
+    if (command == QLatin1String("dictionaries"))
+        return Dictionaries(api);
+    if (command == QLatin1String("search"))
+        return Search(api, args[0], count);
+    if (command == QLatin1String("rows"))
+        return Rows(api, args[0], first, count);
+    return Entry(api, args[0], first);
+}
+
+bool BesedkoCli::ParseOptions(const QStringList& arguments, Options& options) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!options.words.isEmpty()) {
+            options.words << a; // after the command everything is an argument, "--x" included
+        } else if (a == QLatin1String("--service") && i + 1 < arguments.size()) {
+            options.service = arguments[++i];
+            while (options.service.endsWith(QLatin1Char('/')))
+                options.service.chop(1);
+        } else if (a == QLatin1String("--filter") && i + 1 < arguments.size()) {
+            if (!ToNumber(arguments[++i], options.filter, 0))
+                return false;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            options.words << a;
+        }
+    }
+    return true;
+}
+
+int BesedkoCli::Usage() {
+    std::fputs(kUsage, m_err);
+    return 2;
+}
+
+int BesedkoCli::Fail(const QString& message) {
+    std::fprintf(m_err, "besedko-cli: %s\n", message.toUtf8().constData());
+    return 2;
+}
+
+bool BesedkoCli::CheckAnswer(const CPortalApi& api, const char* what) {
+    if (api.LastLoadError().isEmpty())
+        return true;
+    Fail(QStringLiteral("the service at %1 gave no usable %2: %3")
+             .arg(api.m_strBaseUrl, QString::fromLatin1(what), api.LastLoadError()));
+    return false;
+}
+
+void BesedkoCli::Line(const QStringList& fields) {
+    QStringList clean;
+    for (const QString& f : fields)
+        clean << Field(f);
+    const QByteArray line = clean.join(QLatin1Char('\t')).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+}
+
+int BesedkoCli::Dictionaries(CPortalApi& api) {
+    for (const CSlovar& d : api.m_dictionaries) {
+        QStringList languages;
+        for (const QString& code : *d.m_pLanguages)
+            languages << code;
+        Line({QString::number(d.m_nId), d.m_strName, d.m_strAuthor, languages.join(QLatin1Char(',')),
+              QString::number(d.m_nType), QString::number(d.m_nLingualism)});
+    }
+    return 0;
+}
+
+void BesedkoCli::PrintRows(CPortalApi& api, const QString& word, int first, int count) {
+    for (int row = first; row < first + count; ++row) {
+        const QString headword = api.GetHitHeadword(row, word);
+        const int dictionary = api.GetHitDictionaryId(row, word);
+        Line({QString::number(row), headword, QString::number(dictionary), api.GetDictionaryNameById(dictionary)});
+    }
+}
+
+int BesedkoCli::Search(CPortalApi& api, const QString& word, int count) {
+    const int total = api.NewSearch(word);
+    if (!CheckAnswer(api, "search result"))
+        return 2;
+    int row = 0;
+    if (total != 0) {
+        row = api.LocateHeadword(word, word + QLatin1Char('*'));
+        if (!CheckAnswer(api, "entry index"))
+            return 2;
+        if (row < 0)
+            row = 0;
+    }
+    Line({QStringLiteral("total"), QString::number(total)});
+    Line({QStringLiteral("row"), QString::number(row)});
+    PrintRows(api, word, row, std::max(0, std::min(count, total - row)));
+    return CheckAnswer(api, "page of hits") ? 0 : 2;
+}
+
+int BesedkoCli::Rows(CPortalApi& api, const QString& word, int first, int count) {
+    const int total = api.NewSearch(word);
+    if (!CheckAnswer(api, "search result"))
+        return 2;
+    PrintRows(api, word, first, std::max(0, std::min(count, total - first))); // the result has no rows beyond
+    return CheckAnswer(api, "page of hits") ? 0 : 2;
+}
+
+int BesedkoCli::Entry(CPortalApi& api, const QString& word, int row) {
+    const int total = api.NewSearch(word);
+    if (!CheckAnswer(api, "search result"))
+        return 2;
+    if (row >= total)
+        return Fail(QStringLiteral("row %1 is outside the %2 hits of \"%3\"").arg(row).arg(total).arg(word));
+    const QByteArray html = api.GetHitEntry(row, word).toUtf8();
+    if (!CheckAnswer(api, "entry"))
+        return 2;
+    std::fwrite(html.constData(), 1, size_t(html.size()), m_out);
+    std::fputc('\n', m_out);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The real besedko-cli binary against a portal on loopback.
+#include "tests/support/PortalFixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    TestServer server;
+    FakePortal portal{server, 1000};
+    QTemporaryDir config;
+
+    Result Run(QStringList arguments, bool withService = true) {
+        if (withService)
+            arguments.prepend(server.BaseUrl()), arguments.prepend(QStringLiteral("--service"));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("BESEDKO_SERVICE_KEY"), QStringLiteral("K"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(BESEDKO_CLI), arguments);
+        process.waitForFinished(20000);
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+};
+
+TEST_F(CliTest, DictionariesListsTheCatalogueInOrder) {
+    const Result r = Run({QStringLiteral("dictionaries")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "70\tSlovensko-angleški slovar\tFreeDict\tsl,en\t1\t2\n"
+                     "58\tSplošni angleški slovar\tGCIDE\ten\t1\t1\n"
+                     "7\tRačunalniški slovar\tFOLDOC\ten\t2\t1\n");
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/1.0/dictionary/list?licenceKey=K"}));
+}
+
+TEST_F(CliTest, SearchPositionsOnTheWordAndPrintsRowsFromThere) {
+    portal.SetLocatedRow(998);
+    const Result r = Run({QStringLiteral("--filter"), QStringLiteral("0"), QStringLiteral("search"),
+                          QStringLiteral("beseda"), QStringLiteral("5")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "total\t1000\nrow\t998\n"
+                     "998\tbeseda0000998\t7\tRačunalniški slovar\n"
+                     "999\tbeseda0000999\t70\tSlovensko-angleški slovar\n");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1], "/1.0/search?licenceKey=K&query=beseda&dictionaryId=70&dictionaryId=58&dictionaryId=7"
+                           "&start=0&rows=200");
+    EXPECT_EQ(requests[2], "/1.0/search/entry-index?licenceKey=K&headword=beseda%2a&query=beseda&dictionaryId=70"
+                           "&dictionaryId=58&dictionaryId=7");
+    EXPECT_EQ(requests[3], "/1.0/search?licenceKey=K&query=beseda&dictionaryId=70&dictionaryId=58&dictionaryId=7"
+                           "&start=998&rows=200");
+}
+
+TEST_F(CliTest, StoredFilterIsUsedWithoutTheOption) {
+    // The first start makes the preset filter ",70,58," current.
+    const Result r = Run({QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("199"), QStringLiteral("2")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "199\tbeseda0000199\t58\tSplošni angleški slovar\n200\tbeseda0000200\t7\tRačunalniški slovar\n");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1], "/1.0/search?licenceKey=K&query=x&dictionaryId=70&dictionaryId=58&start=0&rows=200");
+    EXPECT_EQ(requests[2], "/1.0/search/entries-after?licenceKey=K&query=x&dictionaryId=70&dictionaryId=58&start=" +
+                               std::to_string(FakePortal::OrderOf(199)) + "&rows=200");
+}
+
+TEST_F(CliTest, EntryPrintsTheMarkupAsItIs) {
+    const Result r = Run({QStringLiteral("entry"), QStringLiteral("b"), QStringLiteral("3")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "<p><b>beseda0000003</b> slovar 70, <a href=\"/Search.aspx/beseda0000004\">beseda0000004</a>"
+                     "</p>\n");
+}
+
+TEST_F(CliTest, NoHitsIsNotAnError) {
+    portal.SetRowsFor([](const std::string&) { return 0; });
+    const Result r = Run({QStringLiteral("search"), QStringLiteral("nič")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "total\t0\nrow\t0\n");
+}
+
+TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
+    Result r = Run({QStringLiteral("--service"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("dictionaries")},
+                   false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("http://127.0.0.1:1"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+
+    server.Route("/1.0/search", TestServer::Reply{200, "<html><p>Not found</html>", "text/html"});
+    r = Run({QStringLiteral("search"), QStringLiteral("x")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not XML"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("licenceKey"), std::string::npos); // the key stays out of messages
+
+    for (const QStringList& bad : {QStringList{}, QStringList{QStringLiteral("search")},
+                                   QStringList{QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("-1"),
+                                               QStringLiteral("2")},
+                                   QStringList{QStringLiteral("--filter"), QStringLiteral("x"), QStringLiteral("search"),
+                                               QStringLiteral("a")},
+                                   QStringList{QStringLiteral("fly")}}) {
+        r = Run(bad);
+        EXPECT_EQ(r.status, 2) << bad.join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+    r = Run({QStringLiteral("--filter"), QStringLiteral("9"), QStringLiteral("search"), QStringLiteral("a")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no filter at position 9"), std::string::npos) << r.err;
+}
+
+} // namespace

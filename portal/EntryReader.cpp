@@ -1,6 +1,7 @@
 #include "portal/EntryReader.h"
 
 #include "portal/StoreWriter.h"
+#include "portal/TextCompression.h"
 
 EntryReader::Connection::Connection(const std::string& path)
     : db(path, SqliteDb::Mode::ReadOnly)
@@ -44,7 +45,7 @@ std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entry
     std::optional<std::string> html;
     connection->select.Bind(1, StoreWriter::EntryKey(static_cast<int>(dictionaryId), static_cast<uint32_t>(entryId)));
     if (connection->select.Step()) {
-        html = std::string(connection->select.Text(0));
+        html = TextCompression::Decompress(connection->select.Text(0));
     }
     connection->select.Reset();
     Release(std::move(connection));

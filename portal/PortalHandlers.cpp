@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -104,6 +106,7 @@ template <typename Handler>
 httplib::Server::Handler Guarded(Handler handler)
 {
     return [handler](const httplib::Request& req, httplib::Response& res) {
+        const auto started = std::chrono::steady_clock::now();
         try {
             handler(req, res);
         } catch (const RequestError& e) {
@@ -111,6 +114,11 @@ httplib::Server::Handler Guarded(Handler handler)
         } catch (const std::exception&) {
             Fail(res, 500, "internal error");
         }
+        // The time spent in the handler, for benchmarks and browsers' developer tools.
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        char timing[48];
+        std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
+        res.set_header("Server-Timing", timing);
     };
 }
 

@@ -31,7 +31,7 @@ public:
     // `rank` receives that hit's rank.
     int64_t Locate(const HitList& hits, std::string_view pattern, uint32_t& rank) const;
 
-    const ResultCache& Cache() const { return m_cache; }
+    ResultCache& Cache() { return m_cache; }
 
 private:
     std::shared_ptr<const std::vector<uint32_t>> Build(const std::string& folded, const Selection& selection) const;

@@ -41,6 +41,14 @@ void ResultCache::Put(const std::string& key, Ranks ranks)
     }
 }
 
+void ResultCache::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_order.clear();
+    m_map.clear();
+    m_ranks = 0;
+}
+
 uint64_t ResultCache::Hits() const
 {
     std::lock_guard lock(m_mutex);

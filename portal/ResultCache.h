@@ -20,6 +20,7 @@ public:
     Ranks Get(const std::string& key);
     void Put(const std::string& key, Ranks ranks);
 
+    void Clear();
     uint64_t Hits() const;
     uint64_t Misses() const;
 

@@ -1,6 +1,7 @@
 #include "portal/StoreWriter.h"
 
 #include "portal/SlovenianCollator.h"
+#include "portal/TextCompression.h"
 #include "portal/TextFolding.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ StoreWriter::StoreWriter(std::string path, Progress progress)
     m_db->Exec("BEGIN;"
                "CREATE TABLE dictionaries(id INTEGER PRIMARY KEY, name TEXT NOT NULL, author TEXT NOT NULL,"
                " languages TEXT NOT NULL, type INTEGER NOT NULL, lingualism INTEGER NOT NULL, icon BLOB);"
-               "CREATE TABLE texts(id INTEGER PRIMARY KEY, html TEXT NOT NULL);"
+               "CREATE TABLE texts(id INTEGER PRIMARY KEY, html BLOB NOT NULL);"
                "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL);"
                "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
                " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);");
@@ -54,7 +55,7 @@ void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& i
 
 int64_t StoreWriter::AddText(const std::string& html)
 {
-    m_insertText->Bind(1, ++m_texts).Bind(2, html);
+    m_insertText->Bind(1, ++m_texts).BindBlob(2, TextCompression::Compress(html));
     m_insertText->Run();
     return m_texts;
 }

@@ -1,0 +1,276 @@
+// Speed of the local portal: per endpoint, selection and query, the median and 99th percentile
+// of the handler time (Server-Timing) and of the whole request over HTTP on loopback; cold
+// results (cache emptied before each request); throughput with 8 concurrent clients; start-up
+// time and the store's size.
+//
+// The store is $BESEDKO_BENCH_DB (default /tmp/besedko-bench-2m.db); when it is missing it is
+// generated with 50 dictionaries and $BESEDKO_BENCH_ENTRIES (default 2,000,000) headwords.
+#include "portal/PortalServer.h"
+#include "portal/QueryEngine.h"
+#include "portal/SearchIndex.h"
+#include "portal/SynthGenerator.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string StorePath()
+{
+    const char* path = std::getenv("BESEDKO_BENCH_DB");
+    return path && *path ? path : "/tmp/besedko-bench-2m.db";
+}
+
+struct Portal {
+    std::unique_ptr<PortalServer> server;
+    double startupSeconds = 0;
+};
+
+Portal& Shared()
+{
+    static Portal portal = [] {
+        const std::string db = StorePath();
+        if (!std::filesystem::exists(db)) {
+            const char* entries = std::getenv("BESEDKO_BENCH_ENTRIES");
+            SynthGenerator::Run(db, 50, entries ? std::strtoull(entries, nullptr, 10) : 2'000'000, true);
+        }
+        Portal p;
+        PortalServer::Options options;
+        options.dbPath = db;
+        options.port = 0;
+        options.threads = 8;
+        const auto started = std::chrono::steady_clock::now();
+        p.server = std::make_unique<PortalServer>(options);
+        p.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        p.server->Start();
+        return p;
+    }();
+    return portal;
+}
+
+struct Timed {
+    double serverMs = 0;
+    double totalMs = 0;
+    std::string body;
+};
+
+Timed Request(httplib::Client& client, const std::string& url)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const auto res = client.Get(url.c_str());
+    Timed t;
+    t.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (!res || res->status != 200) {
+        throw std::runtime_error("request failed: " + url);
+    }
+    const std::string timing = res->get_header_value("Server-Timing");
+    const size_t at = timing.find("dur=");
+    t.serverMs = at == std::string::npos ? 0 : std::atof(timing.c_str() + at + 4);
+    t.body = std::move(res->body);
+    return t;
+}
+
+long long FirstNumber(const std::string& body, const std::string& name)
+{
+    const size_t at = body.find("<" + name + ">");
+    return at == std::string::npos ? -1 : std::atoll(body.c_str() + at + name.size() + 2);
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+const std::vector<std::pair<std::string, std::string>> kSelections = {
+    {"all", ""},
+    {"one", "&dictionaryId=7"},
+    {"ten", "&dictionaryId=1&dictionaryId=6&dictionaryId=11&dictionaryId=16&dictionaryId=21&dictionaryId=26"
+            "&dictionaryId=31&dictionaryId=36&dictionaryId=41&dictionaryId=46"},
+};
+// "*", a common prefix (one letter: about a twentieth of all headwords) and a wildcard.
+const std::vector<std::pair<std::string, std::string>> kQueries = {
+    {"star", "%2a"}, {"prefix_k", "k"}, {"wildcard_k*a", "k%2aa"}};
+
+enum class Kind { FirstPage, DeepPage, Continuation, EntryIndex };
+
+// Row of the deep page: row 1,000,000 where the result has that many, else its middle.
+long long DeepRow(long long total)
+{
+    return std::min<long long>(1'000'000, total / 2);
+}
+
+void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t query, bool cold)
+{
+    Portal& portal = Shared();
+    httplib::Client client("127.0.0.1", portal.server->Port());
+    client.set_keep_alive(true);
+    const std::string base = "/1.0/search?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second;
+    const long long total = FirstNumber(Request(client, base + "&start=0&rows=1").body, "total");
+    const long long deep = DeepRow(total);
+    std::string url;
+    switch (kind) {
+    case Kind::FirstPage:
+        url = base + "&start=0&rows=200";
+        break;
+    case Kind::DeepPage:
+        url = base + "&start=" + std::to_string(deep) + "&rows=200";
+        break;
+    case Kind::Continuation: {
+        const std::string one = Request(client, base + "&start=" + std::to_string(deep) + "&rows=1").body;
+        url = "/1.0/search/entries-after?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second
+            + "&start=" + std::to_string(FirstNumber(one, "order")) + "&rows=200";
+        break;
+    }
+    case Kind::EntryIndex:
+        // The client's positioning after a search: the word followed by "*" (for "*": a late letter).
+        url = "/1.0/search/entry-index?licenceKey=k&headword="
+            + (query == 0 ? std::string("%c5%bea%2a") : kQueries[query].second + "a%2a")
+            + (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
+        break;
+    }
+    std::vector<double> server;
+    std::vector<double> whole;
+    for (auto _ : state) {
+        if (cold) {
+            portal.server->Engine().Cache().Clear();
+        }
+        const Timed t = Request(client, url);
+        server.push_back(t.serverMs);
+        whole.push_back(t.totalMs);
+        benchmark::DoNotOptimize(t.body.size());
+    }
+    state.counters["hits"] = static_cast<double>(total);
+    state.counters["server_p50_ms"] = Percentile(server, 0.5);
+    state.counters["server_p99_ms"] = Percentile(server, 0.99);
+    state.counters["http_p50_ms"] = Percentile(whole, 0.5);
+    state.counters["http_p99_ms"] = Percentile(whole, 0.99);
+}
+
+void GetEntry(benchmark::State& state)
+{
+    Portal& portal = Shared();
+    const SearchIndex& index = portal.server->Index();
+    httplib::Client client("127.0.0.1", portal.server->Port());
+    client.set_keep_alive(true);
+    std::mt19937 random(7);
+    std::vector<double> server;
+    std::vector<double> whole;
+    for (auto _ : state) {
+        const uint32_t rank = static_cast<uint32_t>(random() % index.Count());
+        const Timed t = Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId="
+                                            + std::to_string(index.DictionaryIdOf(rank))
+                                            + "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+        server.push_back(t.serverMs);
+        whole.push_back(t.totalMs);
+    }
+    state.counters["server_p50_ms"] = Percentile(server, 0.5);
+    state.counters["server_p99_ms"] = Percentile(server, 0.99);
+    state.counters["http_p50_ms"] = Percentile(whole, 0.5);
+    state.counters["http_p99_ms"] = Percentile(whole, 0.99);
+}
+
+// 8 clients at once, each with its own connection, asking a mix of the requests above.
+void Throughput(benchmark::State& state)
+{
+    Portal& portal = Shared();
+    const SearchIndex& index = portal.server->Index();
+    httplib::Client client("127.0.0.1", portal.server->Port());
+    client.set_keep_alive(true);
+    std::mt19937 random(static_cast<unsigned>(state.thread_index() + 1));
+    const char* const prefixes[] = {"k", "mi", "po", "%c5%a1", "%c4%8da", "s", "bra", "%2a"};
+    int64_t requests = 0;
+    for (auto _ : state) {
+        const uint32_t r = random();
+        const std::string q = prefixes[r % 8];
+        const std::string sel = kSelections[(r >> 4) % 3].second;
+        switch ((r >> 8) % 4) {
+        case 0:
+            Request(client, "/1.0/search?licenceKey=k&query=" + q + sel + "&start=0&rows=200");
+            break;
+        case 1:
+            Request(client, "/1.0/search?licenceKey=k&query=" + q + sel + "&start=" + std::to_string(r % 5000)
+                                + "&rows=200");
+            break;
+        case 2:
+            Request(client, "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a&query=" + q + sel);
+            break;
+        default: {
+            const uint32_t rank = (r >> 10) % index.Count();
+            Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId="
+                                + std::to_string(index.DictionaryIdOf(rank))
+                                + "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+        }
+        }
+        ++requests;
+    }
+    state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
+}
+
+void Startup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        PortalServer::Options options;
+        options.dbPath = StorePath();
+        options.port = 0;
+        PortalServer server(options);
+        benchmark::DoNotOptimize(server.Index().Count());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    Portal& portal = Shared();
+    state.counters["headwords"] = portal.server->Index().Count();
+    state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(StorePath())) / 1e6;
+}
+
+void Register()
+{
+    const char* const kinds[] = {"first_page", "deep_page", "continuation", "entry_index"};
+    for (int k = 0; k < 4; ++k) {
+        for (size_t s = 0; s < kSelections.size(); ++s) {
+            for (size_t q = 0; q < kQueries.size(); ++q) {
+                const std::string name = std::string(kinds[k]) + "/" + kSelections[s].first + "/" + kQueries[q].first;
+                benchmark::RegisterBenchmark(name.c_str(), [k, s, q](benchmark::State& st) {
+                    RunEndpoint(st, static_cast<Kind>(k), s, q, false);
+                })->Iterations(300)->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    benchmark::RegisterBenchmark("get_entry", GetEntry)->Iterations(1000)->Unit(benchmark::kMillisecond);
+    // Cold: the result cache is emptied before every request.
+    for (size_t s = 0; s < kSelections.size(); ++s) {
+        for (size_t q = 1; q < kQueries.size(); ++q) {
+            const std::string name = "cold_first_page/" + kSelections[s].first + "/" + kQueries[q].first;
+            benchmark::RegisterBenchmark(name.c_str(), [s, q](benchmark::State& st) {
+                RunEndpoint(st, Kind::FirstPage, s, q, true);
+            })->Iterations(30)->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RegisterBenchmark("throughput_8_clients", Throughput)
+        ->Threads(8)->Iterations(1500)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup", Startup)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Register();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -133,8 +133,19 @@ TEST_F(FilterStoreTest, MissingOrWrongValuesReadAsEmpty) {
     settings->WriteProfileInt(QStringLiteral("FirstRun"), 1);
     settings->WriteString(CPortalApi::FilterKey(4), QStringLiteral("slovarji"), QStringLiteral(",9,"));
     settings->WriteString(CPortalApi::FilterKey(6), QStringLiteral("ime"), QStringLiteral("Šest"));
+    {
+        // A value of another kind than a string, and a profile number that is not a number.
+        QSettings raw(path, QSettings::IniFormat);
+        raw.setValue(CPortalApi::FilterKey(8) + QStringLiteral("/ime"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        raw.setValue(CPortalApi::FilterKey(8) + QStringLiteral("/slovarji"), QStringLiteral(",3,"));
+        raw.setValue(SettingsStore::ProfileGroup() + QStringLiteral("/TrenutniFilter"), QStringLiteral("dva"));
+    }
+    Restart();
     api->LoadFilters();
-    ASSERT_EQ(Numbers(), (std::vector<int>{0, 4, 6, 1}));
+    ASSERT_EQ(Numbers(), (std::vector<int>{0, 4, 6, 8, 1}));
+    EXPECT_EQ(api->m_filters[3].m_strName.toStdString(), "");
+    EXPECT_EQ(api->m_filters[3].m_strDictionaries.toStdString(), ",3,");
+    EXPECT_EQ(settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), 0), 0);
     EXPECT_EQ(api->m_filters[1].m_strName.toStdString(), "");
     EXPECT_EQ(api->m_filters[1].m_strDictionaries.toStdString(), ",9,");
     EXPECT_EQ(api->m_filters[2].m_strName.toStdString(), "Šest");

@@ -1,0 +1,191 @@
+// The endless list: which entries the keys fetch, which rows the view asks for, and how the
+// rows are drawn.
+#include "search/CInfiniteListModel.h"
+#include "search/CInfiniteListView.h"
+#include "search/CListRowDelegate.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "tests/gui/search/SearchWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window whose list has the focus with row `row` selected and no requests recorded yet.
+void FocusListAt(SearchWindow& window, int row)
+{
+    window.list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    window.list->SelectRow(row);
+    QApplication::processEvents();
+    window.ClearRequests();
+}
+
+TEST(ResultList, AHeldArrowFetchesOneEntryOnTheFinalRelease)
+{
+    SearchWindow window(1000);
+    ASSERT_TRUE(window.created);
+    FocusListAt(window, 10);
+    window.HoldKey(Qt::Key_Down, 12);
+    EXPECT_EQ(window.list->currentIndex().row(), 23);
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{23});
+
+    window.ClearRequests();
+    window.HoldKey(Qt::Key_PageUp, 1);
+    const int row = window.list->currentIndex().row();
+    EXPECT_LT(row, 23);
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{row});
+}
+
+TEST(ResultList, FivePressesFetchFiveEntries)
+{
+    SearchWindow window(1000);
+    ASSERT_TRUE(window.created);
+    FocusListAt(window, 10);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.list, Qt::Key_Down);
+    EXPECT_EQ(window.EntryRows(), (std::vector<int>{11, 12, 13, 14, 15}));
+}
+
+TEST(ResultList, EndShowsTheLastEntryAtOnceAndLettersDoNotMove)
+{
+    SearchWindow window(1000000);
+    ASSERT_TRUE(window.created);
+    FocusListAt(window, 3);
+    QTest::keyPress(window.list, Qt::Key_End);
+    EXPECT_EQ(window.list->currentIndex().row(), 999999);
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{999999});
+    QTest::keyRelease(window.list, Qt::Key_End);
+
+    window.ClearRequests();
+    QTest::keyClicks(window.list, QStringLiteral("ab"));
+    EXPECT_EQ(window.list->currentIndex().row(), 999999);
+    EXPECT_TRUE(window.EntryRows().empty());
+}
+
+TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows)
+{
+    SearchWindow window(1000000);
+    ASSERT_TRUE(window.created);
+    ASSERT_EQ(window.list->model()->rowCount(), 1000000);
+    QApplication::processEvents();
+    CInfiniteListModel* model = window.list->Model();
+    model->ClearRequestLog();
+    window.ClearRequests();
+
+    QScrollBar* bar = window.list->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    window.list->viewport()->repaint();
+
+    const int top = window.list->TopRow();
+    const int visible = window.list->viewport()->height() / CListViewEx::RowHeight() + 1;
+    EXPECT_GT(top, 400000);
+    const std::vector<int>& asked = model->RequestedRows();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_LE(int(asked.size()), visible);
+    for (int row : asked) {
+        EXPECT_GE(row, top);
+        EXPECT_LT(row, top + visible);
+    }
+    // One jump request fetched the page that starts at the first row drawn.
+    const auto searches = window.SearchRequests();
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_NE(searches[0].find("start=" + std::to_string(top) + "&"), std::string::npos) << searches[0];
+    EXPECT_TRUE(window.EntryRows().empty());
+}
+
+TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection)
+{
+    SearchWindow window(100, 0, QStringLiteral("http://127.0.0.1:1/dobrodoslica"));
+    ASSERT_TRUE(window.created);
+    EXPECT_EQ(window.frame->m_nPageMode, 5);
+    EXPECT_TRUE(window.list->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(window.server.RequestsTo("/1.0/search/get-entry").empty());
+    // The first selection switches to entries.
+    window.list->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(window.list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window.list->visualRect(window.list->model()->index(2, 0)).center());
+    EXPECT_EQ(window.frame->m_nPageMode, 1);
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{2});
+}
+
+// Drawing: the list painted into an image.
+class RowDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<SearchWindow>(3);
+        ASSERT_TRUE(window->created);
+        window->list->SelectRow(1);
+        QApplication::processEvents();
+    }
+    QImage Paint() const { return window->list->viewport()->grab().toImage(); }
+    QRect RowRect(int row) const { return window->list->visualRect(window->list->model()->index(row, 0)); }
+
+    std::unique_ptr<SearchWindow> window;
+};
+
+TEST_F(RowDrawing, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
+{
+    const QColor highlight = window->list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor base = window->list->palette().color(QPalette::Base);
+    const QRect row = RowRect(1);
+    const QPoint empty(row.right() - 6, row.center().y()); // right of the text
+
+    window->list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QImage image = Paint();
+    EXPECT_EQ(image.pixelColor(empty), highlight);
+
+    window->input->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    image = Paint();
+    EXPECT_EQ(image.pixelColor(empty), base);
+    // The focused row is outlined with a grey dotted line instead.
+    const QRect label = CListRowDelegate::LabelRect(row);
+    int grey = 0;
+    for (int x = label.left(); x < row.right(); ++x)
+        grey += image.pixelColor(x, row.top()) == QColor(192, 192, 192);
+    EXPECT_GT(grey, (row.right() - label.left()) / 4);
+    // Below the last row the list is the window colour.
+    const QRect last = RowRect(2);
+    EXPECT_EQ(image.pixelColor(last.center().x(), last.bottom() + 10), base);
+}
+
+TEST_F(RowDrawing, TheSelectedIconIsBlendedHalfWithTheHighlight)
+{
+    ASSERT_GT(window->list->ImageCount(), 0);
+    const QRect row = RowRect(1);
+    const QRect icon = CListRowDelegate::IconRect(row);
+    window->input->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QImage plain = Paint().copy(icon);
+    window->list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QImage blended = Paint().copy(icon);
+
+    const QColor highlight = window->list->palette().color(QPalette::Active, QPalette::Highlight);
+    int checked = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QColor a = plain.pixelColor(x, y);
+            if (a == window->list->palette().color(QPalette::Base))
+                continue; // transparent part of the icon
+            const QColor b = blended.pixelColor(x, y);
+            EXPECT_NEAR(b.red(), (a.red() + highlight.red()) / 2, 2);
+            EXPECT_NEAR(b.green(), (a.green() + highlight.green()) / 2, 2);
+            EXPECT_NEAR(b.blue(), (a.blue() + highlight.blue()) / 2, 2);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+} // namespace

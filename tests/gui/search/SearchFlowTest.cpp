@@ -1,0 +1,156 @@
+// The search flow as the user drives it: Enter in the input box, the version command, the
+// clipboard keys, the clicks, and where the list ends up after a search.
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/StaticSteviloRezultatov.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/MyCMFCCaptionBar.h"
+#include "tests/gui/search/SearchWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString QueryOf(const std::string& target)
+{
+    const QString text = QString::fromStdString(target);
+    return QUrlQuery(text.mid(text.indexOf(QLatin1Char('?')) + 1)).queryItemValue(QStringLiteral("query"),
+                                                                                  QUrl::FullyDecoded);
+}
+
+TEST(SearchFlow, LettersDoNotSearchAndTheReleaseOfEnterDoes)
+{
+    SearchWindow window(50);
+    ASSERT_TRUE(window.created);
+    window.ClearRequests();
+    window.input->clear();
+    QTest::keyClicks(window.input, QStringLiteral("miza"));
+    EXPECT_TRUE(window.server.Requests().empty());
+
+    // The press alone does nothing: the search runs on the release.
+    QTest::keyPress(window.input, Qt::Key_Return);
+    EXPECT_TRUE(window.SearchRequests().empty());
+    QTest::keyRelease(window.input, Qt::Key_Return);
+    const auto searches = window.SearchRequests();
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(QueryOf(searches[0]), QStringLiteral("miza"));
+    EXPECT_EQ(window.frame->m_nPageMode, 1);
+    // The whole text is selected, so the next letter replaces it.
+    EXPECT_EQ(window.input->selectedText(), QStringLiteral("miza"));
+    EXPECT_EQ(window.pane->m_pCountLabel->Text().left(13), QStringLiteral("Najdenih: 50 "));
+}
+
+TEST(SearchFlow, TheTextIsSearchedExactlyAsTypedEvenWhenEmpty)
+{
+    SearchWindow window(5);
+    ASSERT_TRUE(window.created);
+    for (const QString& typed : {QStringLiteral(" Miza "), QString(), QStringLiteral(" besedko:verzija")}) {
+        window.ClearRequests();
+        window.SearchFor(typed);
+        const auto searches = window.SearchRequests();
+        ASSERT_EQ(searches.size(), 1u) << typed.toStdString();
+        // The service client sends an empty text as "*".
+        EXPECT_EQ(QueryOf(searches[0]), typed.isEmpty() ? QStringLiteral("*") : typed);
+    }
+}
+
+TEST(SearchFlow, TheVersionCommandInAnyCaseShowsTheVersionPage)
+{
+    SearchWindow window(5);
+    ASSERT_TRUE(window.created);
+    window.ClearRequests();
+    window.SearchFor(QStringLiteral("BeSeDkO:VerZija"));
+    EXPECT_TRUE(window.SearchRequests().empty());
+    const QString page = window.frame->m_pView->m_strPage;
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>Verzija:1.0.0.0<br/>Pot:") + QCoreApplication::applicationFilePath() +
+                              QStringLiteral("</li>")))
+        << page.toStdString();
+}
+
+TEST(SearchFlow, CtrlVPastesOnceAndCtrlASelectsAll)
+{
+    SearchWindow window(5);
+    ASSERT_TRUE(window.created);
+    QApplication::clipboard()->setText(QStringLiteral("xy"));
+    window.input->setText(QStringLiteral("ab"));
+    window.input->setCursorPosition(2);
+    QTest::keyClick(window.input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window.input->text(), QStringLiteral("abxy"));
+    QTest::keyClick(window.input, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.input->selectedText(), QStringLiteral("abxy"));
+}
+
+TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret)
+{
+    SearchWindow window(5);
+    ASSERT_TRUE(window.created);
+    window.input->setText(QStringLiteral("prekomerno"));
+    window.list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(window.input->m_nClickState, 0);
+
+    const QPoint inside(window.input->width() / 4, window.input->height() / 2);
+    QTest::mouseClick(window.input, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(window.input->selectedText(), QStringLiteral("prekomerno"));
+    EXPECT_NE(window.input->m_nClickState, 0);
+    QTest::mouseClick(window.input, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(window.input->hasSelectedText());
+}
+
+struct PositionCase {
+    int rows;
+    int located;
+    int selected;
+};
+
+class PositionListTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositionListTest, SelectsTheLocatedRowAsTheTopRow)
+{
+    const PositionCase& c = GetParam();
+    SearchWindow window(c.rows, c.located);
+    ASSERT_TRUE(window.created);
+    window.ClearRequests();
+    window.SearchFor(QStringLiteral("miza"));
+
+    EXPECT_EQ(window.list->currentIndex().row(), c.selected);
+    ASSERT_EQ(window.list->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(window.list->selectionModel()->selectedIndexes().first().row(), c.selected);
+    QScrollBar* bar = window.list->verticalScrollBar();
+    if (bar->value() < bar->maximum())
+        EXPECT_EQ(window.list->TopRow(), c.selected);
+    else // scrolled as far as it goes: the row is still on screen
+        EXPECT_TRUE(window.list->viewport()->rect().intersects(window.list->visualRect(window.list->currentIndex())));
+    // The selection showed that row's entry, once, and named its dictionary.
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{c.selected});
+    const auto& catalogue = window.portal.Catalogue();
+    const auto& dictionary = catalogue[size_t(c.selected) % catalogue.size()];
+    EXPECT_EQ(window.frame->m_wndCaptionBar->Text().toStdString(), dictionary.name + " - " + dictionary.author);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PositionListTest,
+                         ::testing::Values(PositionCase{5000, 1234, 1234}, PositionCase{5000, -1, 0},
+                                           PositionCase{5000, 0, 0}, PositionCase{300, 298, 298}));
+
+TEST(SearchFlow, ASearchWithoutHitsEmptiesListViewAndCaption)
+{
+    SearchWindow window(20);
+    ASSERT_TRUE(window.created);
+    window.portal.SetRowsFor([](const std::string& query) { return query == "nic" ? 0 : 20; });
+    window.ClearRequests();
+    window.SearchFor(QStringLiteral("nic"));
+    EXPECT_EQ(window.list->model()->rowCount(), 0);
+    EXPECT_TRUE(window.EntryRows().empty());
+    EXPECT_TRUE(window.frame->m_wndCaptionBar->Text().isEmpty());
+    EXPECT_EQ(window.frame->m_pView->m_strPage, CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
+    EXPECT_EQ(window.pane->m_pCountLabel->Text().left(12), QStringLiteral("Najdenih: 0 "));
+}
+
+} // namespace

@@ -34,8 +34,8 @@ const QImage* CIconCache::ApiDictionaryIcon(int dictionaryId) {
     if (!response.transferred)
         return nullptr;
 
-    // An error status brings an error page, which does not decode; that gives the fallback too.
-    QImage picture = Decode(response.body, response.contentLength);
+    // An error status brings an error page, not the icon: the fallback, as for any bad answer.
+    QImage picture = response.Ok() ? Decode(response.body, response.contentLength) : QImage();
     if (picture.isNull())
         picture = FallbackPicture();
     m_pairs.push_back(Pair{dictionaryId, std::move(picture)});

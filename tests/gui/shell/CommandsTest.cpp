@@ -1,0 +1,183 @@
+// The toolbar's commands on a started main window: the filter selector and its keys, always on
+// top, watching the clipboard, and help.
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/CMainFrame.h"
+#include "shell/MyToolbar.h"
+#include "tests/gui/shell/ShellTestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTestSupport;
+
+namespace {
+
+// The dictionary ids that a search request named, in order.
+std::vector<int> DictionaryIdsOf(const std::string& target) {
+    std::vector<int> ids;
+    const std::string key = "&dictionaryId=";
+    for (size_t at = target.find(key); at != std::string::npos; at = target.find(key, at + 1))
+        ids.push_back(std::atoi(target.c_str() + at + key.size()));
+    return ids;
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start.Start());
+        frame = start.frame.get();
+        combo = frame->m_wndToolBar->FilterCombo();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        start.server.ClearRequests();
+    }
+
+    ShellStart start;
+    CMainFrame* frame = nullptr;
+    QComboBox* combo = nullptr;
+};
+
+} // namespace
+
+TEST_F(CommandsTest, ChoosingAFilterSearchesItsDictionariesAndRemembersIt) {
+    ASSERT_EQ(combo->count(), 3);
+    // "Vsi slovarji": every catalogue dictionary, in catalogue order.
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 0);
+    ASSERT_EQ(frame->m_api.m_selection.size(), 3u);
+    EXPECT_EQ(frame->m_api.m_selection[0].m_nId, 70);
+    EXPECT_EQ(frame->m_api.m_selection[2].m_nId, 7);
+    ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    EXPECT_EQ(DictionaryIdsOf(start.server.RequestsTo("/1.0/search").front()), (std::vector<int>{70, 58, 7}));
+
+    // The preset filter ",70,58,": not dictionary 7.
+    start.server.ClearRequests();
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
+    ASSERT_EQ(frame->m_api.m_selection.size(), 2u);
+    ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    EXPECT_EQ(DictionaryIdsOf(start.server.RequestsTo("/1.0/search").front()), (std::vector<int>{70, 58}));
+}
+
+TEST_F(CommandsTest, CtrlDigitsChooseAmongTheListedFiltersOnly) {
+    start.settings->WriteProfileInt(QStringLiteral("TrenutniFilter"), 0);
+    frame->m_wndSearchPane->m_pInput->setFocus();
+    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
+    EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    EXPECT_EQ(frame->m_wndSearchPane->m_pInput->text(), QString()); // the key never reached the box
+
+    start.server.ClearRequests();
+    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
+    EXPECT_TRUE(start.server.Requests().empty());
+
+    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(frame->m_api.m_selection.size(), 3u);
+}
+
+TEST_F(CommandsTest, FilterWithoutDictionariesGoesToTheEditorInstead) {
+    // "Začasni filter" starts empty (",,"); choosing it must not search an empty selection by
+    // the filter path, but reset the list from the editor's closing.
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 1);
+    EXPECT_TRUE(start.server.RequestsTo("/1.0/search/entry-index").empty()); // no positioning at the word
+}
+
+TEST_F(CommandsTest, RefillingTheSelectorRunsNoSearch) {
+    frame->FillFilterCombo(0);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    frame->FillFilterCombo(99); // no such number: the first filter
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_TRUE(start.server.Requests().empty());
+}
+
+TEST_F(CommandsTest, AlwaysOnTopTogglesAndIsStored) {
+    QAction* button = frame->m_wndToolBar->Action(MyToolbar::AlwaysOnTop);
+    button->trigger();
+    EXPECT_EQ(frame->m_bAlwaysOnTop, 1);
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("AlwaysOnTop"), -1), 1);
+
+    button->trigger();
+    EXPECT_EQ(frame->m_bAlwaysOnTop, 0);
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("AlwaysOnTop"), -1), 0);
+}
+
+TEST(CommandsStartTest, StoredSettingsOtherThanOneCountAsOff) {
+    for (int stored : {1, 2}) {
+        SCOPED_TRACE(stored);
+        ShellStart start;
+        start.settings->WriteProfileInt(QStringLiteral("AlwaysOnTop"), stored);
+        start.settings->WriteProfileInt(QStringLiteral("CheckClipboard"), stored);
+        ASSERT_TRUE(start.Start());
+        CMainFrame& frame = *start.frame;
+        EXPECT_EQ(frame.windowFlags().testFlag(Qt::WindowStaysOnTopHint), stored == 1);
+        EXPECT_EQ(frame.m_wndToolBar->Action(MyToolbar::AlwaysOnTop)->isChecked(), stored == 1);
+        EXPECT_EQ(frame.m_wndToolBar->Action(MyToolbar::CheckClipboard)->isChecked(), stored == 1);
+        // The first toggle stores 1 - value.
+        frame.OnCheckClipboard();
+        EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("CheckClipboard"), -1), 1 - stored);
+    }
+}
+
+TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    VnosnoOknoIztocnica* input = frame->m_wndSearchPane->m_pInput;
+    clipboard->setText(QStringLiteral("  prva\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->text(), QString()); // off: nothing changes
+    EXPECT_TRUE(start.server.Requests().empty());
+
+    frame->m_wndToolBar->Action(MyToolbar::CheckClipboard)->trigger();
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("CheckClipboard"), -1), 1);
+    EXPECT_TRUE(start.server.Requests().empty()); // turning it on does not look up what is there
+
+    clipboard->setText(QStringLiteral("  beseda  vrh \n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->text(), QStringLiteral("beseda  vrh"));
+    EXPECT_EQ(input->selectedText(), QStringLiteral("beseda  vrh"));
+    EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+
+    start.server.ClearRequests();
+    clipboard->setText(QStringLiteral(" \t\n "));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->text(), QStringLiteral("beseda  vrh"));
+    EXPECT_TRUE(start.server.Requests().empty());
+}
+
+TEST(CommandsStartTest, WatchingAtStartLooksUpTheClipboardAfterTheListing) {
+    ShellStart start;
+    start.settings->WriteProfileInt(QStringLiteral("CheckClipboard"), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("odložišče"));
+    ASSERT_TRUE(start.Start());
+    EXPECT_EQ(start.frame->m_wndSearchPane->m_pInput->text(), QStringLiteral("odložišče"));
+    const std::vector<std::string> searches = start.server.RequestsTo("/1.0/search");
+    ASSERT_FALSE(searches.empty());
+    EXPECT_NE(searches.back().find("query=odlo"), std::string::npos) << searches.back();
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(CommandsTest, HelpOpensTheHelpPage) {
+    qputenv("BESEDKO_HELP_SITE", "https://pomoc.example");
+    frame->m_wndToolBar->Action(MyToolbar::Help)->trigger();
+    qunsetenv("BESEDKO_HELP_SITE");
+    ASSERT_EQ(start.opened.size(), 1u);
+    EXPECT_EQ(start.opened[0], QUrl(QStringLiteral("https://pomoc.example/besedko-pomoc")));
+}

@@ -1,0 +1,133 @@
+// The dictionary icon cache against a real server on loopback: what each kind of answer leaves
+// in the cache, and which calls make a request.
+#include "platform/HttpClient.h"
+#include "service/CIconCache.h"
+#include "tests/gui/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ShellTestSupport;
+
+namespace {
+
+CIconCache CacheOn(const QString& baseUrl) {
+    return CIconCache(std::make_shared<HttpClient>(), [baseUrl](int id) {
+        return baseUrl + QStringLiteral("/1.0/dictionary/icon?licenceKey=k&dictionaryId=%1").arg(id);
+    });
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+// A 2 x 1 GIF: a red and a green pixel (Qt reads GIF but does not write it).
+std::string TinyGif() {
+    static const unsigned char bytes[] = {
+        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,          // screen 2 x 1, 2-colour table
+        0xFF, 0, 0, 0, 0xFF, 0,                                         // red, green
+        ',', 0, 0, 0, 0, 2, 0, 1, 0, 0,                                 // image 2 x 1
+        2, 2, 0x44, 0x0A, 0, ';'}; // codes clear, 0, 1, end
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+struct Outcome {
+    const char* name;
+    TestServer::Reply reply;
+    bool expectFallback;
+};
+
+} // namespace
+
+TEST(IconCacheTest, EachAnswerLeavesItsPicture) {
+    const std::vector<Outcome> outcomes = {
+        {"png", {200, Encoded(Sample(), "PNG"), "image/png"}, false},
+        {"bmp", {200, Encoded(Sample(), "BMP"), "image/bmp"}, false},
+        {"jpeg", {200, Encoded(Sample(), "JPG"), "image/jpeg"}, false},
+        {"gif", {200, TinyGif(), "image/gif"}, false},
+        {"no Content-Length, valid image", {200, Encoded(Sample(), "PNG"), "image/png", true}, true},
+        {"not an image", {200, "<html>no picture here</html>", "text/html"}, true},
+        {"empty body", {200, "", "image/png"}, true},
+        {"error status with an image body", {404, Encoded(Sample(), "PNG"), "image/png"}, true},
+        {"error page", {500, "<error/>", "application/xml"}, true},
+    };
+    for (const Outcome& outcome : outcomes) {
+        SCOPED_TRACE(outcome.name);
+        TestServer server;
+        server.Route("/1.0/dictionary/icon", outcome.reply);
+        CIconCache cache = CacheOn(server.BaseUrl());
+
+        const QImage* picture = cache.ApiDictionaryIcon(70);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(cache.Count(), 1);
+        EXPECT_EQ(cache.PositionOf(70), 0);
+        if (outcome.expectFallback) {
+            EXPECT_TRUE(SamePixels(*picture, CIconCache::FallbackPicture()));
+        } else {
+            EXPECT_FALSE(SamePixels(*picture, CIconCache::FallbackPicture()));
+            EXPECT_FALSE(picture->isNull());
+        }
+        // Kept for the run: the second call asks nobody and gives the same picture.
+        EXPECT_EQ(cache.ApiDictionaryIcon(70), picture);
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+}
+
+TEST(IconCacheTest, DecodedPictureIsTheSentOne) {
+    TestServer server;
+    server.Route("/1.0/dictionary/icon", TestServer::Reply{200, Encoded(Sample(), "PNG"), "image/png"});
+    CIconCache cache = CacheOn(server.BaseUrl());
+    const QImage* picture = cache.ApiDictionaryIcon(58);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(SamePixels(*picture, Sample()));
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/1.0/dictionary/icon?licenceKey=k&dictionaryId=58"});
+}
+
+TEST(IconCacheTest, FallbackIsTheProgramsSixteenPixelPicture) {
+    const QImage fallback = CIconCache::FallbackPicture();
+    EXPECT_EQ(fallback.size(), QSize(16, 16));
+}
+
+TEST(IconCacheTest, UnreachableServerAddsNothingAndTheNextCallAsksAgain) {
+    TestServer server; // made first, so that it outlives the cache's open connection
+    server.Route("/1.0/dictionary/icon", TestServer::Reply{200, Encoded(Sample(), "PNG"), "image/png"});
+    const ClosedPort closed;
+    QString baseUrl = closed.BaseUrl();
+    CIconCache cache(std::make_shared<HttpClient>(), [&baseUrl](int id) {
+        return baseUrl + QStringLiteral("/1.0/dictionary/icon?licenceKey=k&dictionaryId=%1").arg(id);
+    });
+    EXPECT_EQ(cache.ApiDictionaryIcon(70), nullptr);
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(cache.PositionOf(70), -1);
+
+    // The service is back: the same dictionary is fetched this time.
+    baseUrl = server.BaseUrl();
+    const QImage* picture = cache.ApiDictionaryIcon(70);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(SamePixels(*picture, Sample()));
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(IconCacheTest, RepeatedIdsKeepOnePairEachInFirstRequestOrder) {
+    TestServer server;
+    server.Route("/1.0/dictionary/icon", TestServer::Reply{200, Encoded(Sample(), "PNG"), "image/png"});
+    CIconCache cache = CacheOn(server.BaseUrl());
+    cache.ApiDictionaryIcon(5);
+    cache.ApiDictionaryIcon(9);
+    cache.ApiDictionaryIcon(5);
+    ASSERT_EQ(cache.Count(), 2);
+    EXPECT_EQ(cache.DictionaryAt(0), 5);
+    EXPECT_EQ(cache.DictionaryAt(1), 9);
+    EXPECT_EQ(cache.PositionOf(9), 1);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(IconCacheTest, OnlyTheAnnouncedLengthIsRead) {
+    const std::string png = Encoded(Sample(), "PNG");
+    // A body cut short by its Content-Length does not decode.
+    EXPECT_TRUE(CIconCache::Decode(png, static_cast<long long>(png.size()) / 2).isNull());
+    EXPECT_TRUE(CIconCache::Decode(png, 0).isNull());
+    EXPECT_TRUE(CIconCache::Decode(png, -1).isNull());
+    EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size())).isNull());
+    // A header that announces more than arrived reads what is there.
+    EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size()) + 100).isNull());
+}

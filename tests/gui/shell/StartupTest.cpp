@@ -1,0 +1,316 @@
+// One start of the real main window against a portal on loopback: the order of its requests,
+// the upgrade and news flows, the remembered message number and the leftovers of a start.
+#include "search/IskalnoOknoInSeznam.h"
+#include "shell/CMainFrame.h"
+#include "shell/CMyOutlookBar.h"
+#include "shell/MyCMFCCaptionBar.h"
+#include "shell/MyToolbar.h"
+#include "tests/gui/shell/ShellTestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTestSupport;
+using Dialogs = DialogAnswerer;
+
+namespace {
+
+PortalFixtures::Messages Upgrade(const std::string& required, const std::string& url = "https://besedko.example/nova") {
+    PortalFixtures::Messages messages;
+    messages.hasUpgrade = true;
+    messages.upgradeTitle = "Besedko 2.0";
+    messages.upgradeBody = "Nova verzija\nje tu";
+    messages.upgradeUrl = url;
+    messages.upgradeRequired = required;
+    return messages;
+}
+
+PortalFixtures::Messages News(const std::string& body, const std::string& log) {
+    PortalFixtures::Messages messages;
+    messages.hasNews = true;
+    messages.newsTitle = "Novosti";
+    messages.newsBody = body;
+    messages.newsLog = log;
+    return messages;
+}
+
+std::string Path(const std::string& target) { return target.substr(0, target.find('?')); }
+
+} // namespace
+
+TEST(StartupTest, RequestsComeInTheOrderOfTheStart) {
+    ShellStart start;
+    ASSERT_TRUE(start.Start());
+    const std::vector<std::string> requests = start.server.Requests();
+    ASSERT_GE(requests.size(), 6u);
+    EXPECT_EQ(requests[0], "/1.0/messages?language=sl&version=1.0&lastMessageId=0");
+    EXPECT_EQ(Path(requests[1]), "/1.0/dictionary/list");
+    // One icon per catalogue dictionary, in catalogue order.
+    EXPECT_EQ(requests[2], "/1.0/dictionary/icon?licenceKey=kljuc&dictionaryId=70");
+    EXPECT_EQ(requests[3], "/1.0/dictionary/icon?licenceKey=kljuc&dictionaryId=58");
+    EXPECT_EQ(requests[4], "/1.0/dictionary/icon?licenceKey=kljuc&dictionaryId=7");
+    // Then only searches: the stored filter's search for the empty input, then the listing of "*".
+    for (size_t i = 5; i < requests.size(); ++i)
+        EXPECT_EQ(Path(requests[i]).rfind("/1.0/search", 0), 0u) << requests[i];
+    // The listing of all headwords comes last, from the first row on.
+    const std::vector<std::string> searches = start.server.RequestsTo("/1.0/search");
+    ASSERT_FALSE(searches.empty());
+    EXPECT_NE(searches.back().find("query=%2a&"), std::string::npos) << searches.back();
+    EXPECT_NE(searches.back().find("&start=0&rows=200"), std::string::npos) << searches.back();
+    EXPECT_EQ(start.frame->m_icons.Count(), 3);
+    EXPECT_EQ(start.frame->ExitCode(), 0);
+    EXPECT_TRUE(start.opened.empty());
+}
+
+TEST(StartupTest, WindowHasItsBarsAndPanes) {
+    ShellStart start;
+    ASSERT_TRUE(start.Start());
+    CMainFrame& frame = *start.frame;
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Besedko"));
+    EXPECT_EQ(frame.minimumSize(), QSize(500, 300));
+    EXPECT_EQ(frame.menuWidget(), nullptr);
+    EXPECT_EQ(frame.m_nPageMode, 1); // no welcome page announced
+
+    // Toolbar: the selector, 32820 | 32821 32822 | 57670.
+    ASSERT_NE(frame.m_wndToolBar, nullptr);
+    EXPECT_EQ(frame.toolBarArea(frame.m_wndToolBar), Qt::TopToolBarArea);
+    const QList<QAction*> actions = frame.m_wndToolBar->actions();
+    ASSERT_EQ(actions.size(), 7);
+    EXPECT_EQ(frame.m_wndToolBar->widgetForAction(actions[0]), frame.m_wndToolBar->FilterCombo());
+    EXPECT_EQ(actions[1]->objectName(), QStringLiteral("32820"));
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3]->objectName(), QStringLiteral("32821"));
+    EXPECT_EQ(actions[4]->objectName(), QStringLiteral("32822"));
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6]->objectName(), QStringLiteral("57670"));
+    EXPECT_FALSE(actions[1]->isCheckable());
+    EXPECT_TRUE(actions[3]->isCheckable());
+    EXPECT_TRUE(actions[4]->isCheckable());
+    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->width(), 150);
+    EXPECT_TRUE(actions[3]->toolTip().contains(QStringLiteral("Vedno na vrhu")));
+    EXPECT_TRUE(actions[6]->toolTip().contains(QStringLiteral("Prikaže okno s pomočjo za uporabo programa.")));
+
+    // The selector lists the filters, the stored one selected (the preset filter of a first run).
+    QComboBox* combo = frame.m_wndToolBar->FilterCombo();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Vsi slovarji"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Začasni filter"));
+    EXPECT_EQ(combo->currentIndex(), start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter")));
+
+    // Left pane: 250 wide, holding the search pane, neither closable nor floatable.
+    ASSERT_NE(frame.m_wndOutlookBar, nullptr);
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndOutlookBar), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame.m_wndOutlookBar->features(), QDockWidget::NoDockWidgetFeatures);
+    EXPECT_EQ(frame.m_wndOutlookBar->width(), 250);
+    EXPECT_EQ(frame.m_wndOutlookBar->Page(), frame.m_wndSearchPane);
+    EXPECT_EQ(frame.m_wndOutlookBar->PageLabel(), QStringLiteral("Seznam"));
+
+    // Caption bar: 30 high, right of the pane, directly above the entry view.
+    ASSERT_NE(frame.m_wndCaptionBar, nullptr);
+    EXPECT_EQ(frame.m_wndCaptionBar->height(), 30);
+    const QWidget* view = reinterpret_cast<QWidget*>(frame.m_pView);
+    ASSERT_NE(view, nullptr);
+    const QPoint barTopLeft = frame.m_wndCaptionBar->mapTo(&frame, QPoint(0, 0));
+    const QPoint viewTopLeft = view->mapTo(&frame, QPoint(0, 0));
+    EXPECT_EQ(viewTopLeft.y(), barTopLeft.y() + 30);
+    EXPECT_EQ(viewTopLeft.x(), barTopLeft.x());
+    EXPECT_GE(barTopLeft.x(), frame.m_wndOutlookBar->geometry().right());
+}
+
+TEST(StartupTest, UnreachableServiceStillStarts) {
+    ShellStart start;
+    CMainFrame::Environment environment;
+    environment.settings = start.settings.get();
+    const ClosedPort closed;
+    environment.baseUrl = closed.BaseUrl();
+    environment.programFolder = start.dir.path();
+    environment.showSplash = false;
+    CMainFrame frame(environment);
+    EXPECT_TRUE(frame.OnCreate());
+    EXPECT_EQ(frame.m_nPageMode, 1);
+    EXPECT_EQ(frame.m_icons.Count(), 0);
+    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->count(), 3); // the built-in filters and the preset one
+    if (!frame.m_strCssPath.isEmpty())
+        QFile::remove(frame.m_strCssPath);
+}
+
+TEST(StartupTest, RequiredNoticeClosedWithEscEndsWithoutOpeningAnything) {
+    ShellStart start;
+    start.SetMessages(Upgrade("true"));
+    Dialogs dialogs({Dialogs::PressKey(Qt::Key_Escape)});
+    EXPECT_FALSE(start.Start());
+    EXPECT_EQ(start.frame->ExitCode(), 1);
+    EXPECT_TRUE(start.opened.empty());
+    ASSERT_EQ(dialogs.Dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.Dialogs()[0].templateId, 328);
+    EXPECT_EQ(dialogs.Dialogs()[0].secondButton, QString());
+    // Nothing after the messages was asked for.
+    EXPECT_EQ(start.server.Requests().size(), 1u);
+}
+
+TEST(StartupTest, UpdateOpensTheAddressAndEnds) {
+    for (const char* required : {"false", "true"}) {
+        SCOPED_TRACE(required);
+        ShellStart start;
+        start.SetMessages(Upgrade(required));
+        Dialogs dialogs({Dialogs::ClickDefault()});
+        EXPECT_FALSE(start.Start());
+        EXPECT_EQ(start.frame->ExitCode(), 1);
+        ASSERT_EQ(start.opened.size(), 1u);
+        EXPECT_EQ(start.opened[0], QUrl(QStringLiteral("https://besedko.example/nova")));
+        ASSERT_EQ(dialogs.Dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.Dialogs()[0].defaultButton, QStringLiteral("Posodobi"));
+    }
+}
+
+TEST(StartupTest, OnlyWebAddressesAreOpenedButTheProgramEndsAllTheSame) {
+    for (const char* url : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "ftp://besedko.example/x"}) {
+        SCOPED_TRACE(url);
+        ShellStart start;
+        start.SetMessages(Upgrade("false", url));
+        Dialogs dialogs({Dialogs::PressKey(Qt::Key_Return)});
+        EXPECT_FALSE(start.Start());
+        EXPECT_EQ(start.frame->ExitCode(), 1);
+        EXPECT_TRUE(start.opened.empty());
+    }
+}
+
+TEST(StartupTest, OptionalNoticeDeclinedGoesOnToTheNews) {
+    const std::vector<Dialogs::Action> declines = {Dialogs::ClickSecond(), Dialogs::PressKey(Qt::Key_Escape),
+                                                   Dialogs::CloseBox()};
+    for (const Dialogs::Action& decline : declines) {
+        ShellStart start;
+        PortalFixtures::Messages messages = Upgrade("false");
+        const PortalFixtures::Messages news = News("Telo", "Dnevnik");
+        messages.hasNews = true;
+        messages.newsTitle = news.newsTitle;
+        messages.newsBody = news.newsBody;
+        messages.newsLog = news.newsLog;
+        start.SetMessages(messages);
+        Dialogs dialogs({decline, Dialogs::ClickDefault()});
+        EXPECT_TRUE(start.Start());
+        EXPECT_EQ(start.frame->ExitCode(), 0);
+        EXPECT_TRUE(start.opened.empty());
+        ASSERT_EQ(dialogs.Dialogs().size(), 2u);
+        EXPECT_EQ(dialogs.Dialogs()[0].templateId, 326);
+        EXPECT_EQ(dialogs.Dialogs()[0].secondButton, QStringLiteral("Zaženi Besedko"));
+        EXPECT_EQ(dialogs.Dialogs()[1].templateId, 327);
+        EXPECT_EQ(dialogs.Dialogs()[1].title, QStringLiteral("Novosti v Besedko"));
+        EXPECT_EQ(dialogs.Dialogs()[1].defaultButton, QStringLiteral("Zaženi Besedko"));
+    }
+}
+
+TEST(StartupTest, RequiredWithoutTitleEndsWithoutAnyDialog) {
+    ShellStart start;
+    PortalFixtures::Messages messages = Upgrade("true");
+    messages.upgradeTitle.clear();
+    start.SetMessages(messages);
+    Dialogs dialogs;
+    EXPECT_FALSE(start.Start());
+    EXPECT_EQ(start.frame->ExitCode(), 1);
+    EXPECT_TRUE(dialogs.Dialogs().empty());
+}
+
+TEST(StartupTest, RequiredMeansExactlyTrue) {
+    for (const char* required : {"TRUE", "true ", "", "yes"}) {
+        SCOPED_TRACE(required);
+        ShellStart start;
+        start.SetMessages(Upgrade(required));
+        Dialogs dialogs({Dialogs::PressKey(Qt::Key_Escape)});
+        EXPECT_TRUE(start.Start());
+        EXPECT_EQ(start.frame->ExitCode(), 0);
+        ASSERT_EQ(dialogs.Dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.Dialogs()[0].templateId, 326);
+    }
+}
+
+TEST(StartupTest, NoticeTextsBreakLinesAsSent) {
+    ShellStart start;
+    PortalFixtures::Messages messages = News("prva\nvrstica in \\n ostane", "ena\ndve\\ntri");
+    start.SetMessages(messages);
+    Dialogs::Seen news;
+    {
+        Dialogs dialogs({Dialogs::ClickDefault()});
+        ASSERT_TRUE(start.Start());
+        ASSERT_EQ(dialogs.Dialogs().size(), 1u);
+        news = dialogs.Dialogs()[0];
+    }
+    EXPECT_TRUE(news.multiLine);
+    // body line, body line, two empty lines, three log lines, and the empty line after the log.
+    EXPECT_EQ(news.text, QStringLiteral("prva\nvrstica in \\n ostane\n\nena\ndve\ntri\n"));
+    EXPECT_EQ(news.lineCount, 7);
+    EXPECT_EQ(start.frame->m_api.m_messages.m_strNewsLog, QStringLiteral("ena\r\ndve\r\ntri"));
+
+    // The upgrade body breaks at both, in its single-line field.
+    ShellStart second;
+    second.SetMessages(Upgrade("false"));
+    Dialogs upgrade({Dialogs::ClickSecond()});
+    ASSERT_TRUE(second.Start());
+    ASSERT_EQ(upgrade.Dialogs().size(), 1u);
+    EXPECT_FALSE(upgrade.Dialogs()[0].multiLine);
+    EXPECT_EQ(second.frame->m_api.m_messages.m_strUpgradeBody, QStringLiteral("Nova verzija\r\nje tu"));
+}
+
+TEST(StartupTest, LastMessageIdComesBackOnTheNextStart) {
+    ShellStart start;
+    PortalFixtures::Messages messages;
+    messages.lastMessageId = 17;
+    start.SetMessages(messages);
+    ASSERT_TRUE(start.Start());
+    EXPECT_EQ(start.server.Requests().front(), "/1.0/messages?language=sl&version=1.0&lastMessageId=0");
+    start.server.ClearRequests();
+    start.SetMessages({}); // no number this time: the stored one stays
+    ASSERT_TRUE(start.Start());
+    EXPECT_EQ(start.server.Requests().front(), "/1.0/messages?language=sl&version=1.0&lastMessageId=17");
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("LastMessageID")), 17);
+}
+
+TEST(StartupTest, LeftoverFileIsRemovedAndEachStartWritesItsOwnStylesheet) {
+    ShellStart start;
+    const QString leftover = QDir(start.dir.path()).filePath(QStringLiteral("tempFile"));
+    {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    ASSERT_TRUE(start.Start());
+    EXPECT_FALSE(QFile::exists(leftover));
+
+    const QString first = start.frame->m_strCssPath;
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("CSS_")));
+    QFile stylesheet(first);
+    ASSERT_TRUE(stylesheet.open(QIODevice::ReadOnly));
+    QFile resource(QStringLiteral(":/css/besedko.css"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stylesheet.readAll(), resource.readAll());
+
+    ShellStart again;
+    ASSERT_TRUE(again.Start());
+    EXPECT_NE(again.frame->m_strCssPath, first);
+    EXPECT_TRUE(QFile::exists(first)); // never deleted by the program
+    QFile::remove(first);
+}
+
+TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
+    ShellStart start;
+    ASSERT_TRUE(start.Start(true));
+    EXPECT_TRUE(start.frame->m_pSplash.isNull());
+    // Whatever is still fading closes and goes away by itself.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("SplashScreenExClass"))
+                return false;
+        return true;
+    }, 2000));
+}

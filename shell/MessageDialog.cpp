@@ -36,6 +36,7 @@ MessageDialog::MessageDialog(int templateId, const QString& text, QWidget* paren
         m_pLine->setReadOnly(true);
         m_pLine->setText(text);
         m_pLine->setCursorPosition(0);
+        m_pLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         field = m_pLine;
     }
     field->setObjectName(QStringLiteral("1022"));

@@ -21,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,18 @@ CMainFrame::CMainFrame(Environment environment)
     // No menu, and the title is the program's alone.
     setWindowTitle(QStringLiteral("Besedko"));
     setMinimumSize(500, 300);
+    PlaceOnScreen();
+}
+
+void CMainFrame::PlaceOnScreen() {
+    // Nothing is remembered between runs: a comfortable size, centred on the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize size(std::min(1000, available.width() * 9 / 10), std::min(700, available.height() * 9 / 10));
+    resize(size.expandedTo(minimumSize()));
+    move(available.center() - QPoint(width() / 2, height() / 2));
 }
 
 CMainFrame::~CMainFrame() {

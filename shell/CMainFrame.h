@@ -106,6 +106,7 @@ public:
 
 private:
     void CreateSplash();
+    void PlaceOnScreen();
     void WriteStylesheetFile();
     void RemoveLeftoverFile();
     bool CreateToolBar();

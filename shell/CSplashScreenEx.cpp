@@ -1,15 +1,21 @@
 #include "shell/CSplashScreenEx.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 constexpr int FadeInMs = 500;
 constexpr int FadeOutMs = 200;
 constexpr int FocusLossCloseMs = 2000;
+constexpr int ExposeWaitMs = 300;
+constexpr int FadeStepMs = 15;
 } // namespace
 
 CSplashScreenEx::CSplashScreenEx()
@@ -115,22 +121,35 @@ void CSplashScreenEx::SetTextColor(QColor colour) {
 
 void CSplashScreenEx::SetText(const QString& text) {
     m_strText = text;
-    if (isVisible())
+    if (isVisible()) {
         repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void CSplashScreenEx::Show() {
-    const bool fade = (m_nStyle & FadeIn) != 0;
-    setWindowOpacity(fade ? 0.0 : 1.0);
     // An empty shape would leave nothing to see; a window without a mask would show all of it.
-    if (!m_picture.isNull() && !m_region.isEmpty())
+    if (!m_picture.isNull() && !m_region.isEmpty()) {
+        const bool fade = (m_nStyle & FadeIn) != 0;
+        setWindowOpacity(fade ? 0.0 : 1.0);
         show();
-    if (fade && isVisible()) {
-        auto* animation = new QPropertyAnimation(this, "windowOpacity", this);
-        animation->setDuration(FadeInMs);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        // The start-up that follows blocks the thread, so the picture must be on the screen
+        // (and faded in) before this returns.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ExposeWaitMs && !(windowHandle() && windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        repaint();
+        if (fade) {
+            clock.restart();
+            while (clock.elapsed() < FadeInMs) {
+                setWindowOpacity(double(clock.elapsed()) / FadeInMs);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, FadeStepMs);
+                QThread::msleep(FadeStepMs);
+            }
+            setWindowOpacity(1.0);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (m_nCloseTimerMs != 0)
         m_closeTimer.start(m_nCloseTimerMs);

@@ -161,7 +161,6 @@ bool CMainFrame::OnCreate() {
 
     // Joining the watchers looks at the clipboard once, as a change would.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::OnClipboardChanged);
-    m_bWatchingClipboard = true;
     OnClipboardChanged();
 
     qApp->installEventFilter(this);

@@ -102,8 +102,6 @@ public:
     IskalnoOknoInSeznam* m_wndSearchPane = nullptr;
     CBesedkoView* m_pView = nullptr;
 
-    SettingsStore& Settings() { return m_settings; }
-
 private:
     void CreateSplash();
     void PlaceOnScreen();
@@ -117,6 +115,5 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
-    bool m_bWatchingClipboard = false;
     int m_nExitCode = 0;
 };

@@ -1,7 +1,6 @@
 #include "search/CBesedkoView.h"
 
 #include "platform/BuiltInSettings.h"
-#include "platform/TempFiles.h"
 #include "search/CEntryRequestGuard.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
@@ -13,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -58,8 +58,15 @@ bool CBesedkoView::ShowHtml(const QString& fragment)
 
     RemovePageFile();
     const QByteArray bytes = m_strPage.toUtf8();
-    if (bytes.size() > MaxInlinePageBytes)
-        m_strPageFile = TempFiles::CreateUniqueWith(QStringLiteral("ENTRY_"), bytes);
+    if (bytes.size() > MaxInlinePageBytes) {
+        // The browser takes a local file's type from its extension.
+        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("ENTRY_XXXXXX.html")));
+        file.setAutoRemove(false);
+        if (file.open() && file.write(bytes) == bytes.size())
+            m_strPageFile = file.fileName();
+        else if (!file.fileName().isEmpty())
+            file.remove();
+    }
 
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     m_pGuard->SetEntryMode(true, {m_frame.m_strCssPath, m_strPageFile});

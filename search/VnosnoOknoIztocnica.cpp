@@ -2,10 +2,14 @@
 
 #include "shell/CMainFrame.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 VnosnoOknoIztocnica::VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent) : QLineEdit(parent), m_frame(frame)
 {
@@ -33,7 +37,47 @@ void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString before = text();
+    const int cursor = cursorPosition();
     QLineEdit::keyPressEvent(event);
+    // A key that made the text longer than the box can show is undone.
+    if (text().size() > before.size() && !Fits(text())) {
+        setText(before);
+        setCursorPosition(cursor);
+    }
+}
+
+bool VnosnoOknoIztocnica::Fits(const QString& candidate) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    // QLineEdit keeps two pixels free on each side of the text, and one for the caret.
+    const int width = contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+    return fontMetrics().horizontalAdvance(candidate) <= width;
+}
+
+void VnosnoOknoIztocnica::PasteWhatFits()
+{
+    QString clip = QGuiApplication::clipboard()->text();
+    // A single-line box takes the first line.
+    const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineEnd >= 0)
+        clip.truncate(lineEnd);
+    if (clip.isEmpty())
+        return;
+    const QString before = text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int removed = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString head = before.left(start);
+    const QString tail = before.mid(start + removed);
+    // As much of the clipboard as still fits, like an edit box that does not scroll.
+    int take = int(clip.size());
+    while (take > 0 && !Fits(head + clip.left(take) + tail))
+        --take;
+    setText(head + clip.left(take) + tail);
+    setCursorPosition(start + take);
 }
 
 void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event)
@@ -49,7 +93,7 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event)
             return;
         }
         if (event->key() == Qt::Key_V) {
-            paste();
+            PasteWhatFits();
             QLineEdit::keyReleaseEvent(event);
             return;
         }

@@ -5,11 +5,15 @@
 class CMainFrame;
 
 // The headword input box. A search runs only on the release of Enter; Ctrl+A and Ctrl+V act
-// on their release too, so that a paste happens exactly once.
+// on their release too, so that a paste happens exactly once. The box does not scroll its text
+// sideways: typing and pasting stop when the text fills the visible width.
 class VnosnoOknoIztocnica : public QLineEdit {
     Q_OBJECT
 public:
     VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent = nullptr);
+
+    // Whether `text` fits the visible width of the box.
+    bool Fits(const QString& text) const;
 
     // 0: the next left-button release selects the whole text; otherwise clicks place the caret.
     int m_nClickState = 0;
@@ -23,6 +27,7 @@ protected:
 
 private:
     void SelectWholeText();
+    void PasteWhatFits();
 
     CMainFrame& m_frame;
 };

@@ -78,6 +78,25 @@ TEST_F(EntryView, TheEntryPageIsStyledByTheLocalStylesheet)
     EXPECT_NE(view->grab().toImage().pixelColor(corner), QColor(10, 200, 30));
 }
 
+TEST_F(EntryView, APageTooLargeForMemoryIsShownFromAFileStyledAlike)
+{
+    // Large but invisible, so that no scroll bar covers the corner that shows the colour.
+    const QString big = QStringLiteral("<p>miza</p><!--") + QString(CBesedkoView::MaxInlinePageBytes, QLatin1Char('x')) +
+                        QStringLiteral("-->");
+    ASSERT_TRUE(ShowAndWait(view, big));
+    const QString file = view->PageFile();
+    ASSERT_FALSE(file.isEmpty());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), view->m_strPage);
+    const QPoint corner(view->width() - 5, view->height() - 5);
+    EXPECT_EQ(WaitForColour(view, corner, QColor(10, 200, 30)).pixelColor(corner), QColor(10, 200, 30));
+    // The next, small entry goes in from memory again and the file is gone.
+    ASSERT_TRUE(ShowAndWait(view, QStringLiteral("<p>miza</p>")));
+    EXPECT_TRUE(view->PageFile().isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork)
 {
     const std::string base = window->server.BaseUrl().toStdString();

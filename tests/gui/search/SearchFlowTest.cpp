@@ -104,6 +104,31 @@ TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret)
     EXPECT_FALSE(window.input->hasSelectedText());
 }
 
+TEST(SearchFlow, TheBoxDoesNotScrollTypingAndPastingStopAtItsWidth)
+{
+    SearchWindow window(5);
+    ASSERT_TRUE(window.created);
+    window.input->clear();
+    const QString longWord(300, QLatin1Char('m'));
+    QTest::keyClicks(window.input, longWord);
+    const QString typed = window.input->text();
+    EXPECT_GT(typed.size(), 3);
+    EXPECT_LT(typed.size(), longWord.size());
+    EXPECT_TRUE(window.input->Fits(typed));
+    EXPECT_FALSE(window.input->Fits(typed + QLatin1Char('m')));
+
+    window.input->setText(QStringLiteral("ab"));
+    window.input->setCursorPosition(1);
+    QApplication::clipboard()->setText(longWord + QStringLiteral("\nzzz"));
+    QTest::keyClick(window.input, Qt::Key_V, Qt::ControlModifier);
+    const QString pasted = window.input->text();
+    EXPECT_TRUE(pasted.startsWith(QStringLiteral("am")));
+    EXPECT_TRUE(pasted.endsWith(QStringLiteral("mb")));
+    EXPECT_FALSE(pasted.contains(QLatin1Char('z')));
+    EXPECT_TRUE(window.input->Fits(pasted));
+    EXPECT_FALSE(window.input->Fits(pasted + QLatin1Char('m')));
+}
+
 struct PositionCase {
     int rows;
     int located;

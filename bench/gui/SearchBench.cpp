@@ -1,0 +1,207 @@
+// Speed of the desktop client on the local portal: Enter to the first entry shown, drawing a
+// screen after a jump into a million-row result, and scrolling 100 000 rows a page at a time
+// (requests, rows asked per screen, resident memory). Run under an X server (xvfb-run) so that
+// the entry view really renders; see bench/README.md.
+#include "bench/gui/LocalPortalProcess.h"
+#include "platform/SettingsStore.h"
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListModel.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/CMainFrame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // A /proc file has no size, so read it whole rather than line by line to its "end".
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Draws the list's visible rows now. A window that hosts the browser view composes its frames
+// on the display's schedule, so repaint() may wait for the next frame; rendering into an image
+// draws at once and measures the drawing alone.
+void DrawScreen(CInfiniteListView* list)
+{
+    QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list->viewport()->render(&image);
+}
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+};
+
+Stats Summarise(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+int Count(const std::map<std::string, int>& counts, const char* path)
+{
+    const auto it = counts.find(path);
+    return it == counts.end() ? 0 : it->second;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    const QString db = qEnvironmentVariableIsEmpty("BESEDKO_BENCH_DB") ? QStringLiteral("/tmp/besedko-bench-2m.db")
+                                                                        : qEnvironmentVariable("BESEDKO_BENCH_DB");
+    const long long entries =
+        qEnvironmentVariableIsEmpty("BESEDKO_BENCH_ENTRIES") ? 2000000 : qEnvironmentVariable("BESEDKO_BENCH_ENTRIES").toLongLong();
+    LocalPortalProcess portal(db, 50, entries);
+    if (!portal.Started()) {
+        std::fprintf(stderr, "the local portal did not start\n");
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("besedko.ini")));
+    CMainFrame::Environment environment;
+    environment.settings = &settings;
+    environment.baseUrl = portal.BaseUrl();
+    environment.openUrl = [](const QUrl&) { return true; };
+    environment.programFolder = dir.path();
+    environment.showSplash = false;
+    CMainFrame frame(environment);
+    QElapsedTimer startTimer;
+    startTimer.start();
+    if (!frame.OnCreate()) {
+        std::fprintf(stderr, "the main window did not start\n");
+        return 1;
+    }
+    const double startMs = startTimer.nsecsElapsed() / 1e6;
+    frame.resize(900, 600);
+    frame.show();
+    (void)QTest::qWaitForWindowExposed(&frame);
+    QTest::qWait(300);
+    CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
+    VnosnoOknoIztocnica* input = frame.m_wndSearchPane->m_pInput;
+    const long rssStart = ResidentKb();
+    const int allRows = frame.m_wndSearchPane->m_nResultCount;
+    std::printf("start-up: %.1f ms, %d rows for \"*\", %zu dictionaries, resident %ld kB\n", startMs, allRows,
+                frame.m_api.m_dictionaries.size(), rssStart);
+
+    // 1. Enter to the first entry shown, for words spread over the whole store.
+    std::vector<QString> words;
+    for (int k = 0; k < 20; ++k)
+        words.push_back(frame.GetRowText(int((long long)allRows * k / 20) + 7));
+    std::vector<double> serviceMs, shownMs;
+    for (const QString& word : words) {
+        input->setFocus();
+        input->setText(word);
+        QSignalSpy loaded(frame.m_pView, &QWebEngineView::loadFinished);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(input, Qt::Key_Return); // search, position, fetch the entry, hand it to the view
+        serviceMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (loaded.isEmpty())
+            loaded.wait(10000);
+        shownMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const Stats service = Summarise(serviceMs), shown = Summarise(shownMs);
+    std::printf("Enter to entry in the view (%zu words): median %.1f ms (min %.1f, max %.1f); "
+                "of that, search + position + entry request: median %.1f ms\n",
+                words.size(), shown.median, shown.min, shown.max, service.median);
+
+    // 2. A jump into the middle of a million-row result: half of the dictionaries.
+    frame.m_api.m_selection.clear();
+    for (size_t i = 0; i < frame.m_api.m_dictionaries.size() / 2; ++i)
+        frame.m_api.AddToSelection(frame.m_api.m_dictionaries[i].m_nId);
+    input->setText(QStringLiteral("*"));
+    const int halfRows = frame.SearchAndCount(QStringLiteral("*"), true);
+    QTest::qWait(200);
+    std::vector<double> jumpMs;
+    std::vector<int> jumpRows;
+    auto before = portal.RequestCounts();
+    const int jumps = 20;
+    for (int k = 0; k < jumps; ++k) {
+        const int target = halfRows / 2 + k * 9973;
+        list->scrollTo(list->model()->index(target, 0), QAbstractItemView::PositionAtTop);
+        list->Model()->ClearRequestLog();
+        QElapsedTimer timer;
+        timer.start();
+        DrawScreen(list);
+        jumpMs.push_back(timer.nsecsElapsed() / 1e6);
+        jumpRows.push_back(int(list->Model()->RequestedRows().size()));
+    }
+    auto after = portal.RequestCounts();
+    const Stats jump = Summarise(jumpMs);
+    const int visibleRows = list->viewport()->height() / CListViewEx::RowHeight() + 1;
+    std::printf("jump into a %d-row result: a screen of rows drawn in median %.1f ms (min %.1f, max %.1f); "
+                "rows asked per screen %d..%d (screen holds %d); search requests %d for %d jumps\n",
+                halfRows, jump.median, jump.min, jump.max, *std::min_element(jumpRows.begin(), jumpRows.end()),
+                *std::max_element(jumpRows.begin(), jumpRows.end()), visibleRows,
+                Count(after, "/1.0/search") - Count(before, "/1.0/search"), jumps);
+
+    // 3. Down through 100 000 rows of the whole result, a page at a time.
+    frame.m_api.MakeFilterCurrent(0);
+    frame.SearchAndCount(QStringLiteral("*"), true);
+    list->scrollToTop();
+    DrawScreen(list);
+    QScrollBar* bar = list->verticalScrollBar();
+    before = portal.RequestCounts();
+    int pages = 0, maxAsked = 0;
+    long long asked = 0;
+    bool contiguous = true;
+    int previousTop = list->TopRow();
+    QElapsedTimer timer;
+    timer.start();
+    while (list->TopRow() < 100000 && pages < 100000) {
+        list->Model()->ClearRequestLog();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        DrawScreen(list);
+        const auto& rows = list->Model()->RequestedRows();
+        const int top = list->TopRow();
+        // Every screen asks for its own rows, one after the other, starting at the top row.
+        for (size_t i = 0; i < rows.size(); ++i)
+            contiguous = contiguous && rows[i] == top + int(i);
+        contiguous = contiguous && top == previousTop + bar->pageStep();
+        previousTop = top;
+        asked += (long long)rows.size();
+        maxAsked = std::max(maxAsked, int(rows.size()));
+        ++pages;
+    }
+    const double scrollMs = timer.nsecsElapsed() / 1e6;
+    after = portal.RequestCounts();
+    const long rssAfter = ResidentKb();
+    const int continuations = Count(after, "/1.0/search/entries-after") - Count(before, "/1.0/search/entries-after");
+    const int searches = Count(after, "/1.0/search") - Count(before, "/1.0/search");
+    std::printf("scroll to row %d in %d pages of %d rows: %.0f ms (%.2f ms a page); requests: %d entries-after, "
+                "%d search (one per %.0f rows); rows asked per screen: mean %.1f, max %d; screens contiguous: %s\n",
+                list->TopRow(), pages, bar->pageStep(), scrollMs, scrollMs / pages, continuations, searches,
+                double(list->TopRow()) / std::max(1, continuations + searches), double(asked) / pages, maxAsked,
+                contiguous ? "yes" : "no");
+    std::printf("resident memory: %ld kB at start, %ld kB after the scroll; hit window holds %zu hits\n", rssStart,
+                rssAfter, frame.m_api.m_hits.size());
+    return 0;
+}

@@ -3,6 +3,8 @@
 #include "shell/MyCMFCCaptionBar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 
@@ -138,7 +140,7 @@ TEST(SplashScreenTest, PictureSetsTheSizeAndTheCloseTimerEndsIt) {
 
 TEST(SplashScreenTest, HideFadesOutThenDeletesItself) {
     QPointer<CSplashScreenEx> splash = new CSplashScreenEx;
-    splash->Create(nullptr, QString(), 0, CSplashScreenEx::FadeIn | CSplashScreenEx::FadeOut);
+    splash->Create(nullptr, QString(), 0, CSplashScreenEx::FadeOut);
     QImage picture = Picture(40, 20, qRgb(0, 0, 0));
     splash->SetBitmap(picture, QColor(254, 254, 254));
     splash->Show();
@@ -156,4 +158,21 @@ TEST(SplashScreenTest, MissingPictureFailsAndAnEmptyShapeShowsNothing) {
     splash->Show();
     EXPECT_FALSE(splash->isVisible());
     delete splash;
+}
+
+TEST(SplashScreenTest, ClickClosesOnlyWhenAskedTo) {
+    for (int style : {0, int(CSplashScreenEx::CloseOnClick)}) {
+        SCOPED_TRACE(style);
+        QPointer<CSplashScreenEx> splash = new CSplashScreenEx;
+        splash->Create(nullptr, QString(), 0, style | CSplashScreenEx::CenterScreen);
+        splash->SetBitmap(Picture(60, 40, qRgb(0, 0, 0)), QColor(254, 254, 254));
+        splash->Show();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            EXPECT_LE((splash->geometry().center() - screen->availableGeometry().center()).manhattanLength(), 2);
+        }
+        QTest::mouseClick(splash.data(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+        const bool closes = style & CSplashScreenEx::CloseOnClick;
+        EXPECT_EQ(QTest::qWaitFor([&] { return splash.isNull(); }, 500), closes);
+        delete splash.data();
+    }
 }

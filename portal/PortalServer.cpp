@@ -37,6 +37,9 @@ PortalServer::PortalServer(Options options)
     m_server = std::make_unique<httplib::Server>();
     const int threads = std::max(1, m_options.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Answers are written in pieces (headers, body); without this, delayed acknowledgements
+    // hold each answer back by 40 ms.
+    m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(1000);
     m_server->set_read_timeout(10, 0);
     m_server->set_payload_max_length(64 * 1024);

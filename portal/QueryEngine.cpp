@@ -7,6 +7,7 @@
 #include "portal/TextFolding.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -98,32 +99,39 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
     }
     auto ranks = std::make_shared<std::vector<uint32_t>>();
     if (!GlobPattern::HasWildcard(folded)) {
-        m_index.ForEachWordStart(folded, [&](uint32_t rank, uint16_t) {
-            if (member[m_index.DictionaryIndexOf(rank)]) {
-                ranks->push_back(rank);
+        // One contiguous range of the word-start index; only the dictionary needs checking.
+        const auto [first, last] = m_index.WordStartRange(folded);
+        ranks->reserve(static_cast<size_t>(last - first));
+        for (auto it = first; it != last; ++it) {
+            if (member[it->dictionary]) {
+                ranks->push_back(it->rank);
             }
-        });
+        }
         SortUnique(*ranks, m_index.Count());
         return ranks;
     }
     const GlobPattern glob(folded);
-    const std::string_view literal = glob.LiteralPrefix();
+    const std::string literal(glob.LiteralPrefix());
+    uint32_t rank = 0;
+    uint32_t end = m_index.Count();
     if (!literal.empty()) {
-        // Only headwords that begin with the literal part can match: one range of word starts.
-        m_index.ForEachWordStart(literal, [&](uint32_t rank, uint16_t offset) {
-            if (offset == 0 && member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {
-                ranks->push_back(rank);
-            }
-        });
-        SortUnique(*ranks, m_index.Count());
-        return ranks;
+        // Headwords that begin with the literal part form one stretch of the global order
+        // (see RankRange), so the scan is short and already in order.
+        std::tie(rank, end) = RankRange(literal);
     }
-    for (uint32_t rank = 0; rank < m_index.Count(); ++rank) {
+    for (; rank < end; ++rank) {
         if (member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {
             ranks->push_back(rank);
         }
     }
     return ranks;
+}
+
+std::pair<uint32_t, uint32_t> QueryEngine::RankRange(const std::string& literal) const
+{
+    // Every headword that begins with `literal` sorts between it and it followed by U+FFFF, the
+    // highest primary weight of the collation.
+    return {m_index.LowerBoundRank(literal), m_index.LowerBoundRank(literal + "\xEF\xBF\xBF")};
 }
 
 int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint32_t& rank) const
@@ -133,10 +141,9 @@ int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint3
     uint64_t row = 0;
     uint64_t end = hits.Size();
     if (!literal.empty()) {
-        // Headwords that begin with the literal part sort between it and it followed by U+FFFF,
-        // the highest primary weight of the collation.
-        row = hits.CountBelow(m_index.LowerBoundRank(literal));
-        end = hits.CountBelow(m_index.LowerBoundRank(literal + "\xEF\xBF\xBF"));
+        const auto [low, high] = RankRange(literal);
+        row = hits.CountBelow(low);
+        end = hits.CountBelow(high);
     }
     std::vector<uint32_t> page;
     constexpr uint64_t chunk = 256;

@@ -35,6 +35,8 @@ public:
 
 private:
     std::shared_ptr<const std::vector<uint32_t>> Build(const std::string& folded, const Selection& selection) const;
+    // The stretch [first, last) of ranks whose headwords may begin with `literal`.
+    std::pair<uint32_t, uint32_t> RankRange(const std::string& literal) const;
 
     const SearchIndex& m_index;
     ResultCache m_cache;

@@ -81,11 +81,11 @@ SearchIndex::SearchIndex(const std::string& dbPath)
         const std::string_view headword = headwords.Text(3);
         m_headwords.append(headword);
         m_headwordOffsets.push_back(static_cast<uint32_t>(m_headwords.size()));
-        const std::string folded = TextFolding::Fold(headword);
+        const std::string folded = TextFolding::Lower(std::string(headword));
         m_folded.append(folded);
         m_foldedOffsets.push_back(static_cast<uint32_t>(m_folded.size()));
         for (uint16_t offset : TextFolding::WordStarts(folded)) {
-            m_wordStarts.push_back(WordStart{rank, offset});
+            m_wordStarts.push_back(WordStart{rank, offset, static_cast<uint16_t>(dictionary)});
         }
     }
     std::sort(m_wordStarts.begin(), m_wordStarts.end(), [this](const WordStart& a, const WordStart& b) {
@@ -104,21 +104,14 @@ int SearchIndex::DictionaryIndex(int64_t id) const
     return m_idToIndex[static_cast<size_t>(id)];
 }
 
-size_t SearchIndex::ForEachWordStart(std::string_view prefix,
-                                     const std::function<void(uint32_t, uint16_t)>& visit) const
+std::pair<const SearchIndex::WordStart*, const SearchIndex::WordStart*>
+SearchIndex::WordStartRange(std::string_view prefix) const
 {
-    auto first = std::lower_bound(m_wordStarts.begin(), m_wordStarts.end(), prefix,
-                                  [this](const WordStart& w, std::string_view p) { return Suffix(w) < p; });
-    size_t visited = 0;
-    for (auto it = first; it != m_wordStarts.end(); ++it) {
-        const std::string_view suffix = Suffix(*it);
-        if (suffix.substr(0, prefix.size()) != prefix) {
-            break;
-        }
-        visit(it->rank, it->offset);
-        ++visited;
-    }
-    return visited;
+    const auto below = [this](const WordStart& w, std::string_view p) { return Suffix(w) < p; };
+    const auto first = std::lower_bound(m_wordStarts.begin(), m_wordStarts.end(), prefix, below);
+    const std::string bound = std::string(prefix) + '\xFF';
+    const auto last = std::lower_bound(first, m_wordStarts.end(), std::string_view(bound), below);
+    return {m_wordStarts.data() + (first - m_wordStarts.begin()), m_wordStarts.data() + (last - m_wordStarts.begin())};
 }
 
 uint32_t SearchIndex::LowerBoundRank(std::string_view text) const

@@ -4,7 +4,6 @@
 #include "portal/SlovenianCollator.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,20 +33,21 @@ public:
         return m_dictionaryRanks[dictionaryIndex];
     }
 
-    // Calls `visit(rank, offset)` for every word start whose folded text from there begins with
-    // `prefix` (offset 0: the headword itself begins with it). A rank may come more than once.
-    // Returns the number of word starts visited.
-    size_t ForEachWordStart(std::string_view prefix, const std::function<void(uint32_t, uint16_t)>& visit) const;
+    struct WordStart {
+        uint32_t rank;
+        uint16_t offset;     // byte offset of the word in the folded headword
+        uint16_t dictionary; // position of the headword's dictionary
+    };
+    // The word starts whose folded text from there begins with `prefix`, found by two binary
+    // searches (no UTF-8 text contains the byte 0xFF, so prefix + 0xFF bounds the range).
+    // A rank may come more than once.
+    std::pair<const WordStart*, const WordStart*> WordStartRange(std::string_view prefix) const;
     // First rank whose headword sorts at or after `text` in the global order (Count() if none).
     uint32_t LowerBoundRank(std::string_view text) const;
 
     double LoadSeconds() const { return m_loadSeconds; }
 
 private:
-    struct WordStart {
-        uint32_t rank;
-        uint16_t offset;
-    };
 
     static std::string_view Slice(const std::string& pool, const std::vector<uint32_t>& offsets, uint32_t i)
     {

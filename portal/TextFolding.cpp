@@ -1,6 +1,7 @@
 #include "portal/TextFolding.h"
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -15,6 +16,16 @@ bool IsValidUtf8(std::string_view s)
         UChar32 c = 0;
         U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, length, c);
         if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (char ch : s) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
             return false;
         }
     }
@@ -88,12 +99,33 @@ std::string TextFolding::NormalizeHeadword(std::string_view bytes)
         }
         out.push_back(ch);
     }
-    return out;
+    if (IsAscii(out)) {
+        return out;
+    }
+    // Composed form, so that "c" with a combining caron is the letter č everywhere.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return out;
+    }
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(out);
+    if (nfc->isNormalized(u, status)) {
+        return out;
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString composed = nfc->normalize(u, status);
+    std::string result;
+    composed.toUTF8String(result);
+    return U_SUCCESS(status) ? result : out;
 }
 
 std::string TextFolding::Fold(std::string_view text)
 {
-    const std::string normalized = NormalizeHeadword(text);
+    return Lower(NormalizeHeadword(text));
+}
+
+std::string TextFolding::Lower(const std::string& normalized)
+{
     bool ascii = true;
     for (char ch : normalized) {
         if (static_cast<unsigned char>(ch) >= 0x80) {

@@ -11,10 +11,13 @@ class TextFolding {
 public:
     // Valid UTF-8 without control characters; bytes that are not UTF-8 are read as Latin-1.
     static std::string ToValidUtf8(std::string_view bytes);
-    // A headword as stored: valid UTF-8, white space runs made one blank, trimmed.
+    // A headword as stored: valid UTF-8 in composed form (NFC), white space runs made one
+    // blank, trimmed.
     static std::string NormalizeHeadword(std::string_view bytes);
     // Unicode lower case (Slovene rules) of the normalized text; č, š and ž stay letters of their own.
     static std::string Fold(std::string_view text);
+    // Lower case of a text that is already normalized (a stored headword).
+    static std::string Lower(const std::string& normalized);
     // Byte offsets in a folded text where a word begins: 0, and every letter or digit that
     // follows a character that is neither.
     static std::vector<uint16_t> WordStarts(std::string_view folded);

@@ -118,6 +118,7 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     Portal& portal = Shared();
     httplib::Client client("127.0.0.1", portal.server->Port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true); // as libcurl does by default
     const std::string base = "/1.0/search?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second;
     const long long total = FirstNumber(Request(client, base + "&start=0&rows=1").body, "total");
     const long long deep = DeepRow(total);
@@ -166,6 +167,7 @@ void GetEntry(benchmark::State& state)
     const SearchIndex& index = portal.server->Index();
     httplib::Client client("127.0.0.1", portal.server->Port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true); // as libcurl does by default
     std::mt19937 random(7);
     std::vector<double> server;
     std::vector<double> whole;
@@ -190,6 +192,7 @@ void Throughput(benchmark::State& state)
     const SearchIndex& index = portal.server->Index();
     httplib::Client client("127.0.0.1", portal.server->Port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true); // as libcurl does by default
     std::mt19937 random(static_cast<unsigned>(state.thread_index() + 1));
     const char* const prefixes[] = {"k", "mi", "po", "%c5%a1", "%c4%8da", "s", "bra", "%2a"};
     int64_t requests = 0;

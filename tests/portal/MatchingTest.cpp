@@ -47,6 +47,7 @@ TEST_F(MatchingTest, SearchTable)
         {"MIZA", "&dictionaryId=7", {"Miza@7", "mizar@7", "pisalna miza@7"}},
         {"%c4%8d", "", {"čaj@7", "Čas@12", "čebela@3"}},         // č
         {"%c4%8c", "", {"čaj@7", "Čas@12", "čebela@3"}},         // Č
+        {"c%cc%8c", "", {"čaj@7", "Čas@12", "čebela@3"}},        // c and a combining caron: also č
         {"c", "", {"cesta@7", "cvet@12"}},
         {"s", "", {"sir@3", "sova@7"}},
         {"%c5%a1", "", {"šah@3", "šola@7"}},                     // š

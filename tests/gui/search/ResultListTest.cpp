@@ -101,6 +101,34 @@ TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows)
     EXPECT_TRUE(window.EntryRows().empty());
 }
 
+TEST(ResultList, PagingDownShowsEveryRowOnceInOrderWithOneRequestPer200Rows)
+{
+    const int rows = 3000;
+    SearchWindow window(rows);
+    ASSERT_TRUE(window.created);
+    window.list->scrollToTop();
+    window.list->viewport()->grab();
+    window.ClearRequests();
+    CInfiniteListModel* model = window.list->Model();
+    QScrollBar* bar = window.list->verticalScrollBar();
+    int next = 0; // the first row not yet seen on screen
+    for (int step = 0; step < rows && next < rows; ++step) {
+        model->ClearRequestLog();
+        window.list->viewport()->grab(); // paints the screen as the user sees it
+        for (int row : model->RequestedRows()) {
+            ASSERT_LE(row, next) << "a gap before row " << row;
+            next = std::max(next, row + 1);
+        }
+        // Every row drawn came from the hit window, which holds the right headword for each row.
+        for (const CZadetek& hit : window.frame->m_api.m_hits)
+            ASSERT_EQ(hit.m_strHeadword.toStdString(), FakePortal::HeadwordOf(hit.m_nRow));
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+    EXPECT_EQ(next, rows);
+    EXPECT_EQ(window.server.RequestsTo("/1.0/search/entries-after").size(), size_t(rows / 200 - 1));
+    EXPECT_TRUE(window.SearchRequests().empty());
+}
+
 TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection)
 {
     SearchWindow window(100, 0, QStringLiteral("http://127.0.0.1:1/dobrodoslica"));

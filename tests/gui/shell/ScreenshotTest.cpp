@@ -5,6 +5,8 @@
 #include "tests/gui/shell/ShellTestSupport.h"
 
 #include <QDir>
+#include <QFont>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -27,8 +29,30 @@ QString ScreenshotFolder() {
 
 } // namespace
 
+// A 16 x 16 icon per dictionary, as a portal would send: a rounded square in the dictionary's
+// colour with its initial.
+TestServer::Reply DictionaryIcon(const TestServer::Request& request) {
+    const int id = std::atoi(request.Param("dictionaryId").c_str());
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor::fromHsv((id * 67) % 360, 150, 190));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(u'A' + id % 26)));
+    painter.end();
+    return TestServer::Reply{200, Encoded(icon, "PNG"), "image/png"};
+}
+
 TEST(ScreenshotTest, MainWindowAfterStart) {
     ShellStart start(123456);
+    start.server.Route("/1.0/dictionary/icon", DictionaryIcon);
     ASSERT_TRUE(start.Start(true));
     CMainFrame& frame = *start.frame;
     frame.resize(1000, 640);

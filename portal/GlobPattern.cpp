@@ -5,6 +5,10 @@
 GlobPattern::GlobPattern(std::string pattern)
     : m_pattern(std::move(pattern))
 {
+    const size_t star = m_pattern.rfind('*');
+    if (star != std::string::npos && m_pattern.find('?', star) == std::string::npos) {
+        m_suffix = m_pattern.substr(star + 1);
+    }
 }
 
 bool GlobPattern::HasWildcard(std::string_view text)
@@ -22,6 +26,10 @@ bool GlobPattern::Matches(std::string_view text) const
 {
     // Iterative matching with one back-track point: linear for patterns with a single "*" run,
     // and never exponential.
+    // Most texts fail on the fixed ending, which is cheap to check first.
+    if (text.size() < m_suffix.size() || text.substr(text.size() - m_suffix.size()) != m_suffix) {
+        return false;
+    }
     const std::string_view p = m_pattern;
     size_t pi = 0;
     size_t ti = 0;

@@ -101,9 +101,10 @@ const std::vector<std::pair<std::string, std::string>> kSelections = {
     {"ten", "&dictionaryId=1&dictionaryId=6&dictionaryId=11&dictionaryId=16&dictionaryId=21&dictionaryId=26"
             "&dictionaryId=31&dictionaryId=36&dictionaryId=41&dictionaryId=46"},
 };
-// "*", a common prefix (one letter: about a twentieth of all headwords) and a wildcard.
+// "*", a common prefix (one letter: about a thirteenth of all headwords), a wildcard with a
+// literal start and one without (a scan of every headword when cold).
 const std::vector<std::pair<std::string, std::string>> kQueries = {
-    {"star", "%2a"}, {"prefix_k", "k"}, {"wildcard_k*a", "k%2aa"}};
+    {"star", "%2a"}, {"prefix_k", "k"}, {"wildcard_k*a", "k%2aa"}, {"wildcard_*ka", "%2aka"}};
 
 enum class Kind { FirstPage, DeepPage, Continuation, EntryIndex };
 
@@ -139,7 +140,7 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     case Kind::EntryIndex:
         // The client's positioning after a search: the word followed by "*" (for "*": a late letter).
         url = "/1.0/search/entry-index?licenceKey=k&headword="
-            + (query == 0 ? std::string("%c5%bea%2a") : kQueries[query].second + "a%2a")
+            + (query == 0 ? std::string("%c5%bea%2a") : query == 3 ? std::string("ka%2a") : kQueries[query].second + "a%2a")
             + (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
         break;
     }

@@ -118,6 +118,17 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         // Headwords that begin with the literal part form one stretch of the global order
         // (see RankRange), so the scan is short and already in order.
         std::tie(rank, end) = RankRange(literal);
+    } else if (!selection.all) {
+        // No literal start: scan only the chosen dictionaries' headwords.
+        for (size_t i : selection.indexes) {
+            for (uint32_t r : m_index.DictionaryRanks(i)) {
+                if (glob.Matches(m_index.Folded(r))) {
+                    ranks->push_back(r);
+                }
+            }
+        }
+        SortUnique(*ranks, m_index.Count());
+        return ranks;
     }
     for (; rank < end; ++rank) {
         if (member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {

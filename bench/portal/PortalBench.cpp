@@ -140,7 +140,9 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     case Kind::EntryIndex:
         // The client's positioning after a search: the word followed by "*" (for "*": a late letter).
         url = "/1.0/search/entry-index?licenceKey=k&headword="
-            + (query == 0 ? std::string("%c5%bea%2a") : query == 3 ? std::string("ka%2a") : kQueries[query].second + "a%2a")
+            + (query == 0   ? std::string("%c5%bea%2a")
+               : query == 3 ? std::string("ka%2a")
+                            : kQueries[query].second + "a%2a")
             + (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
         break;
     }

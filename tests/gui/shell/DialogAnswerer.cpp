@@ -25,6 +25,7 @@ void DialogAnswerer::Poll() {
     seen.text = dialog->FieldText();
     seen.title = dialog->windowTitle();
     seen.defaultButton = dialog->DefaultButton()->text();
+    seen.defaultHasFocus = dialog->focusWidget() == dialog->DefaultButton();
     seen.secondButton = dialog->SecondButton() ? dialog->SecondButton()->text() : QString();
     if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1022"))) {
         seen.multiLine = true;

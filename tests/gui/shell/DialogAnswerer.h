@@ -23,6 +23,7 @@ public:
         QString secondButton; // empty when the dialog has none
         bool multiLine = false;
         int lineCount = 0; // lines of the field as shown (multi-line field only)
+        bool defaultHasFocus = false;
     };
 
     explicit DialogAnswerer(std::vector<Action> actions = {});

@@ -154,6 +154,7 @@ TEST(StartupTest, RequiredNoticeClosedWithEscEndsWithoutOpeningAnything) {
     ASSERT_EQ(dialogs.Dialogs().size(), 1u);
     EXPECT_EQ(dialogs.Dialogs()[0].templateId, 328);
     EXPECT_EQ(dialogs.Dialogs()[0].secondButton, QString());
+    EXPECT_TRUE(dialogs.Dialogs()[0].defaultHasFocus);
     // Nothing after the messages was asked for.
     EXPECT_EQ(start.server.Requests().size(), 1u);
 }
@@ -204,6 +205,7 @@ TEST(StartupTest, OptionalNoticeDeclinedGoesOnToTheNews) {
         ASSERT_EQ(dialogs.Dialogs().size(), 2u);
         EXPECT_EQ(dialogs.Dialogs()[0].templateId, 326);
         EXPECT_EQ(dialogs.Dialogs()[0].secondButton, QStringLiteral("Zaženi Besedko"));
+        EXPECT_TRUE(dialogs.Dialogs()[0].defaultHasFocus);
         EXPECT_EQ(dialogs.Dialogs()[1].templateId, 327);
         EXPECT_EQ(dialogs.Dialogs()[1].title, QStringLiteral("Novosti v Besedko"));
         EXPECT_EQ(dialogs.Dialogs()[1].defaultButton, QStringLiteral("Zaženi Besedko"));
@@ -250,6 +252,17 @@ TEST(StartupTest, NoticeTextsBreakLinesAsSent) {
     EXPECT_EQ(news.text, QStringLiteral("prva\nvrstica in \\n ostane\n\nena\ndve\ntri\n"));
     EXPECT_EQ(news.lineCount, 7);
     EXPECT_EQ(start.frame->m_api.m_messages.m_strNewsLog, QStringLiteral("ena\r\ndve\r\ntri"));
+
+    // An empty log leaves the body and the line breaks around the log.
+    ShellStart emptyLog;
+    emptyLog.SetMessages(News("Telo", ""));
+    {
+        Dialogs dialogs({Dialogs::ClickDefault()});
+        ASSERT_TRUE(emptyLog.Start());
+        ASSERT_EQ(dialogs.Dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.Dialogs()[0].text, QStringLiteral("Telo\n\n\n"));
+        EXPECT_EQ(dialogs.Dialogs()[0].lineCount, 4);
+    }
 
     // The upgrade body breaks at both, in its single-line field.
     ShellStart second;
@@ -313,4 +326,19 @@ TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
                 return false;
         return true;
     }, 2000));
+}
+
+TEST(StartupTest, StoredFilterPositionThatIsGoneStillStarts) {
+    // 1: the temporary filter, without dictionaries; 7: no such position.
+    for (int stored : {1, 7, -3}) {
+        SCOPED_TRACE(stored);
+        ShellStart start;
+        start.settings->WriteProfileInt(QStringLiteral("FirstRun"), 1); // no preset filter that would reset it
+        start.settings->WriteProfileInt(QStringLiteral("TrenutniFilter"), stored);
+        ASSERT_TRUE(start.Start());
+        QComboBox* combo = start.frame->m_wndToolBar->FilterCombo();
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->currentIndex(), stored == 1 ? 1 : 0);
+        EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    }
 }

@@ -76,6 +76,14 @@ void CMainFrame::PlaceOnScreen() {
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    // The panes and the view ask the frame's members for rows and icons: they go before those do.
+    delete m_wndOutlookBar;
+    m_wndOutlookBar = nullptr;
+    m_wndSearchPane = nullptr;
+    delete takeCentralWidget();
+    m_pView = nullptr;
+    m_wndCaptionBar = nullptr;
     // A splash that is still fading goes with the frame.
     if (m_pSplash)
         delete m_pSplash.data();

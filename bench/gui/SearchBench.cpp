@@ -12,6 +12,7 @@
 #include "shell/CMainFrame.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
@@ -129,6 +130,13 @@ int main(int argc, char** argv)
         shownMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     const Stats service = Summarise(serviceMs), shown = Summarise(shownMs);
+    // The window as it stands after the last search, for whoever looks at the figures.
+    if (!qEnvironmentVariableIsEmpty("BESEDKO_SCREENSHOT_DIR")) {
+        QTest::qWait(300);
+        const QString path = QDir(qEnvironmentVariable("BESEDKO_SCREENSHOT_DIR")).filePath(QStringLiteral("besedko-bench.png"));
+        if (frame.grab().save(path))
+            std::printf("screenshot: %s\n", qPrintable(path));
+    }
     std::printf("Enter to entry in the view (%zu words): median %.1f ms (min %.1f, max %.1f); "
                 "of that, search + position + entry request: median %.1f ms\n",
                 words.size(), shown.median, shown.min, shown.max, service.median);
@@ -174,6 +182,7 @@ int main(int argc, char** argv)
     long long asked = 0;
     bool contiguous = true;
     int previousTop = list->TopRow();
+    long rssMiddle = -1; // at row 50 000: equal to the end when memory stays flat
     QElapsedTimer timer;
     timer.start();
     while (list->TopRow() < 100000 && pages < 100000) {
@@ -190,6 +199,8 @@ int main(int argc, char** argv)
         asked += (long long)rows.size();
         maxAsked = std::max(maxAsked, int(rows.size()));
         ++pages;
+        if (rssMiddle < 0 && top >= 50000)
+            rssMiddle = ResidentKb();
     }
     const double scrollMs = timer.nsecsElapsed() / 1e6;
     after = portal.RequestCounts();
@@ -201,7 +212,8 @@ int main(int argc, char** argv)
                 list->TopRow(), pages, bar->pageStep(), scrollMs, scrollMs / pages, continuations, searches,
                 double(list->TopRow()) / std::max(1, continuations + searches), double(asked) / pages, maxAsked,
                 contiguous ? "yes" : "no");
-    std::printf("resident memory: %ld kB at start, %ld kB after the scroll; hit window holds %zu hits\n", rssStart,
-                rssAfter, frame.m_api.m_hits.size());
+    std::printf("resident memory: %ld kB at start, %ld kB at row 50000, %ld kB after the scroll; hit window holds "
+                "%zu hits\n",
+                rssStart, rssMiddle, rssAfter, frame.m_api.m_hits.size());
     return 0;
 }

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
+std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream stream(text);
@@ -22,8 +21,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-std::string Trim(const std::string& s)
-{
+std::string Trim(const std::string& s) {
     const size_t first = s.find_first_not_of(" \r");
     if (first == std::string::npos) {
         return {};
@@ -31,14 +29,12 @@ std::string Trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(" \r") - first + 1);
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
-int ParseInt(const std::string& text, int low, int high, const std::string& where)
-{
+int ParseInt(const std::string& text, int low, int high, const std::string& where) {
     size_t used = 0;
     int value = 0;
     try {
@@ -47,16 +43,15 @@ int ParseInt(const std::string& text, int low, int high, const std::string& wher
         used = 0;
     }
     if (used == 0 || used != text.size() || value < low || value > high) {
-        throw std::runtime_error(where + ": \"" + text + "\" is not a number from " + std::to_string(low) + " to "
-                                 + std::to_string(high));
+        throw std::runtime_error(where + ": \"" + text + "\" is not a number from " + std::to_string(low) + " to " +
+                                 std::to_string(high));
     }
     return value;
 }
 
 } // namespace
 
-std::vector<Catalogue::Item> Catalogue::Load(const std::string& path, const std::string& dictdDir)
-{
+std::vector<Catalogue::Item> Catalogue::Load(const std::string& path, const std::string& dictdDir) {
     std::ifstream file(path);
     if (!file) {
         throw std::runtime_error("cannot open the catalogue " + path);

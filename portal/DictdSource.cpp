@@ -8,16 +8,14 @@
 
 namespace {
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // gzread passes files that are not gzip-compressed through unchanged, so plain ".dict" files
 // and dictzip files (gzip with an extra field) are read the same way.
-std::string ReadMaybeCompressed(const std::string& path)
-{
+std::string ReadMaybeCompressed(const std::string& path) {
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file) {
         throw std::runtime_error("cannot open " + path);
@@ -44,8 +42,7 @@ std::string ReadMaybeCompressed(const std::string& path)
 
 } // namespace
 
-bool DictdSource::DecodeNumber(const std::string& digits, uint64_t& value)
-{
+bool DictdSource::DecodeNumber(const std::string& digits, uint64_t& value) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (digits.empty() || digits.size() > 10) {
         return false;
@@ -61,13 +58,11 @@ bool DictdSource::DecodeNumber(const std::string& digits, uint64_t& value)
     return true;
 }
 
-bool DictdSource::IsMetaHeadword(const std::string& headword)
-{
+bool DictdSource::IsMetaHeadword(const std::string& headword) {
     return headword.rfind("00-database-", 0) == 0 || headword.rfind("00database", 0) == 0;
 }
 
-DictdSource::DictdSource(const std::string& basePath)
-{
+DictdSource::DictdSource(const std::string& basePath) {
     std::ifstream index(basePath + ".index", std::ios::binary);
     if (!index) {
         throw std::runtime_error("cannot open " + basePath + ".index");
@@ -85,10 +80,10 @@ DictdSource::DictdSource(const std::string& basePath)
         IndexLine entry;
         entry.headword = line.substr(0, tab1);
         const size_t tab3 = line.find('\t', tab2 + 1); // some indexes carry a fourth column
-        if (!DecodeNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), entry.offset)
-            || !DecodeNumber(line.substr(tab2 + 1, tab3 == std::string::npos ? std::string::npos : tab3 - tab2 - 1),
-                             entry.length)
-            || IsMetaHeadword(entry.headword) || entry.headword.empty()) {
+        if (!DecodeNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), entry.offset) ||
+            !DecodeNumber(line.substr(tab2 + 1, tab3 == std::string::npos ? std::string::npos : tab3 - tab2 - 1),
+                          entry.length) ||
+            IsMetaHeadword(entry.headword) || entry.headword.empty()) {
             continue;
         }
         m_index.push_back(std::move(entry));
@@ -104,8 +99,7 @@ DictdSource::DictdSource(const std::string& basePath)
     }
 }
 
-bool DictdSource::Next(Entry& entry)
-{
+bool DictdSource::Next(Entry& entry) {
     while (m_next < m_index.size()) {
         const IndexLine& line = m_index[m_next++];
         if (line.offset >= m_text.size()) {

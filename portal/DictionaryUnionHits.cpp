@@ -3,10 +3,7 @@
 #include <algorithm>
 
 DictionaryUnionHits::DictionaryUnionHits(std::vector<const std::vector<uint32_t>*> arrays, bool all, uint32_t total)
-    : m_arrays(std::move(arrays))
-    , m_all(all)
-    , m_total(total)
-{
+    : m_arrays(std::move(arrays)), m_all(all), m_total(total) {
     for (const auto* a : m_arrays) {
         m_size += a->size();
     }
@@ -15,8 +12,7 @@ DictionaryUnionHits::DictionaryUnionHits(std::vector<const std::vector<uint32_t>
     }
 }
 
-uint64_t DictionaryUnionHits::CountBelow(uint32_t rank) const
-{
+uint64_t DictionaryUnionHits::CountBelow(uint32_t rank) const {
     if (m_all) {
         return std::min(rank, m_total);
     }
@@ -27,8 +23,7 @@ uint64_t DictionaryUnionHits::CountBelow(uint32_t rank) const
     return n;
 }
 
-void DictionaryUnionHits::Page(uint64_t row, uint64_t count, std::vector<uint32_t>& out) const
-{
+void DictionaryUnionHits::Page(uint64_t row, uint64_t count, std::vector<uint32_t>& out) const {
     if (row >= m_size || count == 0) {
         return;
     }
@@ -58,8 +53,8 @@ void DictionaryUnionHits::Page(uint64_t row, uint64_t count, std::vector<uint32_
     for (uint64_t r = row; r < end; ++r) {
         size_t best = m_arrays.size();
         for (size_t i = 0; i < m_arrays.size(); ++i) {
-            if (cursor[i] < m_arrays[i]->size()
-                && (best == m_arrays.size() || (*m_arrays[i])[cursor[i]] < (*m_arrays[best])[cursor[best]])) {
+            if (cursor[i] < m_arrays[i]->size() &&
+                (best == m_arrays.size() || (*m_arrays[i])[cursor[i]] < (*m_arrays[best])[cursor[best]])) {
                 best = i;
             }
         }

@@ -6,8 +6,7 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     const size_t first = s.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) {
         return {};
@@ -17,8 +16,7 @@ std::string_view Trim(std::string_view s)
 }
 
 // One paragraph: its lines joined by line breaks, cross-references made links.
-void AppendParagraph(std::string& out, const std::vector<std::string_view>& lines)
-{
+void AppendParagraph(std::string& out, const std::vector<std::string_view>& lines) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
         text += (i ? "\n" : "") + std::string(Trim(lines[i]));
@@ -53,27 +51,34 @@ void AppendParagraph(std::string& out, const std::vector<std::string_view>& line
 
 } // namespace
 
-void EntryFormatter::AppendEscaped(std::string& out, std::string_view text)
-{
+void EntryFormatter::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
 }
 
-std::string EntryFormatter::PercentEncode(std::string_view bytes)
-{
+std::string EntryFormatter::PercentEncode(std::string_view bytes) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' || b == '.'
-            || b == '_' || b == '~') {
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' || b == '.' ||
+            b == '_' || b == '~') {
             out.push_back(ch);
         } else {
             out.push_back('%');
@@ -84,13 +89,11 @@ std::string EntryFormatter::PercentEncode(std::string_view bytes)
     return out;
 }
 
-std::string EntryFormatter::WordLink(std::string_view word)
-{
+std::string EntryFormatter::WordLink(std::string_view word) {
     return "/Search.aspx/" + PercentEncode(word);
 }
 
-std::string EntryFormatter::Format(std::string_view rawText)
-{
+std::string EntryFormatter::Format(std::string_view rawText) {
     const std::string text = TextFolding::ToValidUtf8(rawText);
     std::vector<std::string_view> lines;
     size_t start = 0;

@@ -4,21 +4,16 @@
 #include "portal/TextCompression.h"
 
 EntryReader::Connection::Connection(const std::string& path)
-    : db(path, SqliteDb::Mode::ReadOnly)
-    , select(db.Prepare("SELECT t.html FROM entries e JOIN texts t ON t.id = e.text_id WHERE e.key = ?1"))
-{
-}
+    : db(path, SqliteDb::Mode::ReadOnly),
+      select(db.Prepare("SELECT t.html FROM entries e JOIN texts t ON t.id = e.text_id WHERE e.key = ?1")) {}
 
-EntryReader::EntryReader(std::string dbPath)
-    : m_path(std::move(dbPath))
-{
+EntryReader::EntryReader(std::string dbPath) : m_path(std::move(dbPath)) {
     Release(Acquire()); // fails early when the store cannot be opened
 }
 
 EntryReader::~EntryReader() = default;
 
-std::unique_ptr<EntryReader::Connection> EntryReader::Acquire()
-{
+std::unique_ptr<EntryReader::Connection> EntryReader::Acquire() {
     {
         std::lock_guard lock(m_mutex);
         if (!m_idle.empty()) {
@@ -30,14 +25,12 @@ std::unique_ptr<EntryReader::Connection> EntryReader::Acquire()
     return std::make_unique<Connection>(m_path);
 }
 
-void EntryReader::Release(std::unique_ptr<Connection> connection)
-{
+void EntryReader::Release(std::unique_ptr<Connection> connection) {
     std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(connection));
 }
 
-std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entryId)
-{
+std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entryId) {
     if (dictionaryId < 0 || dictionaryId > 65535 || entryId < 0 || entryId > 0xFFFFFFFFll) {
         return std::nullopt;
     }

@@ -17,5 +17,4 @@ public:
 private:
     std::string m_pattern;
     std::string m_suffix; // literal text after the last "*", which every match ends with
-
 };

@@ -7,8 +7,7 @@
 
 namespace {
 
-std::string ToPng(const QImage& image)
-{
+std::string ToPng(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -18,8 +17,7 @@ std::string ToPng(const QImage& image)
 
 } // namespace
 
-std::string IconPainter::Paint(const DictionaryInfo& info)
-{
+std::string IconPainter::Paint(const DictionaryInfo& info) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -55,8 +53,7 @@ std::string IconPainter::Paint(const DictionaryInfo& info)
     return ToPng(image);
 }
 
-std::string IconPainter::LoadPng(const std::string& path)
-{
+std::string IconPainter::LoadPng(const std::string& path) {
     QImage image;
     if (!image.load(QString::fromStdString(path))) {
         return {};

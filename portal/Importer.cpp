@@ -15,14 +15,9 @@ namespace {
 
 class ProgressLine {
 public:
-    explicit ProgressLine(bool enabled)
-        : m_enabled(enabled)
-        , m_terminal(enabled && isatty(STDERR_FILENO))
-    {
-    }
+    explicit ProgressLine(bool enabled) : m_enabled(enabled), m_terminal(enabled && isatty(STDERR_FILENO)) {}
 
-    void Show(const std::string& stage, uint64_t done, uint64_t total)
-    {
+    void Show(const std::string& stage, uint64_t done, uint64_t total) {
         if (!m_enabled) {
             return;
         }
@@ -46,13 +41,11 @@ private:
 } // namespace
 
 Importer::Result Importer::Run(const std::string& dbPath, const std::string& cataloguePath, bool showProgress,
-                               const std::string& dictdDir)
-{
+                               const std::string& dictdDir) {
     const std::vector<Catalogue::Item> items = Catalogue::Load(cataloguePath, dictdDir);
     ProgressLine progress(showProgress);
-    StoreWriter writer(dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) {
-        progress.Show(stage, done, total);
-    });
+    StoreWriter writer(
+        dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) { progress.Show(stage, done, total); });
     Result result;
     for (const Catalogue::Item& item : items) {
         std::string icon = item.iconPath.empty() ? std::string() : IconPainter::LoadPng(item.iconPath);

@@ -9,8 +9,7 @@
 
 namespace {
 
-std::string Trim(const std::string& s)
-{
+std::string Trim(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos) {
         return {};
@@ -18,8 +17,7 @@ std::string Trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string Unescape(const std::string& value)
-{
+std::string Unescape(const std::string& value) {
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == '\\')) {
@@ -32,22 +30,19 @@ std::string Unescape(const std::string& value)
     return out;
 }
 
-int64_t IdOf(const std::map<std::string, std::string>& section)
-{
+int64_t IdOf(const std::map<std::string, std::string>& section) {
     const auto found = section.find("id");
     return found == section.end() ? 0 : std::stoll(found->second);
 }
 
-std::string ValueOf(const std::map<std::string, std::string>& section, const std::string& key)
-{
+std::string ValueOf(const std::map<std::string, std::string>& section, const std::string& key) {
     const auto found = section.find(key);
     return found == section.end() ? std::string() : found->second;
 }
 
 } // namespace
 
-MessagesFile MessagesFile::Load(const std::string& path)
-{
+MessagesFile MessagesFile::Load(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
         throw std::runtime_error("cannot open the messages file " + path);
@@ -106,8 +101,7 @@ MessagesFile MessagesFile::Load(const std::string& path)
     return messages;
 }
 
-int MessagesFile::CompareVersions(const std::string& a, const std::string& b)
-{
+int MessagesFile::CompareVersions(const std::string& a, const std::string& b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
@@ -131,8 +125,7 @@ int MessagesFile::CompareVersions(const std::string& a, const std::string& b)
 }
 
 std::string MessagesFile::Answer(const std::string& clientVersion, int64_t lastMessageId,
-                                 const std::string& ownWelcome) const
-{
+                                 const std::string& ownWelcome) const {
     XmlAnswer answer("messages");
     answer.Element("welcome", m_welcome.empty() ? ownWelcome : m_welcome);
     // Never lower the client's remembered id, or news it has seen would come back.

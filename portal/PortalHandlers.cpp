@@ -19,17 +19,12 @@ const char* const kXml = "application/xml; charset=utf-8";
 
 // A request fault that becomes a 4xx answer.
 struct RequestError : std::runtime_error {
-    RequestError(int code, const std::string& message)
-        : std::runtime_error(message)
-        , status(code)
-    {
-    }
+    RequestError(int code, const std::string& message) : std::runtime_error(message), status(code) {}
     int status;
 };
 
 // A decimal number without sign: at most 10 digits and at most `max`.
-bool ParseNumber(const std::string& text, int64_t max, int64_t& value)
-{
+bool ParseNumber(const std::string& text, int64_t max, int64_t& value) {
     if (text.empty() || text.size() > 10) {
         return false;
     }
@@ -43,8 +38,7 @@ bool ParseNumber(const std::string& text, int64_t max, int64_t& value)
     return value <= max;
 }
 
-int64_t NumberParam(const httplib::Request& req, const char* name, int64_t max, int64_t fallback, bool required)
-{
+int64_t NumberParam(const httplib::Request& req, const char* name, int64_t max, int64_t fallback, bool required) {
     if (!req.has_param(name)) {
         if (required) {
             throw RequestError(400, std::string("missing parameter ") + name);
@@ -53,14 +47,13 @@ int64_t NumberParam(const httplib::Request& req, const char* name, int64_t max, 
     }
     int64_t value = 0;
     if (!ParseNumber(req.get_param_value(name), max, value)) {
-        throw RequestError(400, std::string("parameter ") + name + " must be a number from 0 to "
-                                    + std::to_string(max));
+        throw RequestError(400,
+                           std::string("parameter ") + name + " must be a number from 0 to " + std::to_string(max));
     }
     return value;
 }
 
-std::string TextParam(const httplib::Request& req, const char* name, const char* fallback)
-{
+std::string TextParam(const httplib::Request& req, const char* name, const char* fallback) {
     const std::string value = req.has_param(name) ? req.get_param_value(name) : fallback;
     size_t characters = 0;
     for (char c : value) {
@@ -72,8 +65,7 @@ std::string TextParam(const httplib::Request& req, const char* name, const char*
     return value;
 }
 
-std::vector<int64_t> DictionaryIds(const httplib::Request& req)
-{
+std::vector<int64_t> DictionaryIds(const httplib::Request& req) {
     const size_t count = req.get_param_value_count("dictionaryId");
     if (count > PortalHandlers::MaxDictionaryIds) {
         throw RequestError(400, "too many dictionaryId parameters");
@@ -89,22 +81,18 @@ std::vector<int64_t> DictionaryIds(const httplib::Request& req)
     return ids;
 }
 
-void Answer(httplib::Response& res, const std::string& xml)
-{
+void Answer(httplib::Response& res, const std::string& xml) {
     res.status = 200;
     res.set_content(xml, kXml);
 }
 
-void Fail(httplib::Response& res, int status, const std::string& message)
-{
+void Fail(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
     res.set_content(XmlAnswer::Error(status, message), kXml);
 }
 
 // Runs a handler and turns its faults into error answers, so a bad request never ends a worker.
-template <typename Handler>
-httplib::Server::Handler Guarded(Handler handler)
-{
+template <typename Handler> httplib::Server::Handler Guarded(Handler handler) {
     return [handler](const httplib::Request& req, httplib::Response& res) {
         const auto started = std::chrono::steady_clock::now();
         try {
@@ -124,13 +112,9 @@ httplib::Server::Handler Guarded(Handler handler)
 
 } // namespace
 
-PortalHandlers::PortalHandlers(Context context)
-    : m_context(std::move(context))
-{
-}
+PortalHandlers::PortalHandlers(Context context) : m_context(std::move(context)) {}
 
-void PortalHandlers::Install(httplib::Server& server)
-{
+void PortalHandlers::Install(httplib::Server& server) {
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         return KeyAccepted(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                      : httplib::Server::HandlerResponse::Handled;
@@ -145,8 +129,8 @@ void PortalHandlers::Install(httplib::Server& server)
     server.Get(R"(/Search\.aspx/(.*))", Guarded([this](auto& req, auto& res) { WordPage(req, res); }));
     server.Get("/", Guarded([this](auto&, auto& res) { StaticPage("index.html", "text/html; charset=utf-8", res); }));
     server.Get("/besedko-pomoc", Guarded([this](auto&, auto& res) {
-        StaticPage("besedko-pomoc.html", "text/html; charset=utf-8", res);
-    }));
+                   StaticPage("besedko-pomoc.html", "text/html; charset=utf-8", res);
+               }));
     server.Get("/portal.css", Guarded([this](auto&, auto& res) { StaticPage("portal.css", "text/css", res); }));
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
@@ -155,8 +139,7 @@ void PortalHandlers::Install(httplib::Server& server)
     });
 }
 
-bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response& res) const
-{
+bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response& res) const {
     if (m_context.key.empty()) {
         return true;
     }
@@ -178,8 +161,7 @@ bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response&
     return false;
 }
 
-void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& res)
-{
+void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& res) {
     XmlAnswer answer("dictionaries");
     for (const auto& d : m_context.index.Dictionaries()) {
         answer.Open("dictionary").Element("id", d.id).Element("name", d.name).Element("author", d.author);
@@ -191,8 +173,7 @@ void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& 
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after)
-{
+void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after) {
     const std::string query = TextParam(req, "query", "*");
     const int64_t start = NumberParam(req, "start", 2147483647, 0, false);
     const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
@@ -217,8 +198,7 @@ void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res,
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& res)
-{
+void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& res) {
     const std::string pattern = TextParam(req, "headword", "*");
     const std::string query = TextParam(req, "query", "*");
     const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
@@ -232,8 +212,7 @@ void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& 
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& res)
-{
+void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& res) {
     const int64_t dictionaryId = NumberParam(req, "dictionaryId", 2147483647, 0, true);
     const int64_t entryId = NumberParam(req, "entryId", 4294967295LL, 0, true);
     const auto html = m_context.reader.Html(dictionaryId, entryId);
@@ -246,23 +225,21 @@ void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& re
     Answer(res, answer.Finish());
 }
 
-std::string PortalHandlers::WelcomeUrl(const httplib::Request& req) const
-{
+std::string PortalHandlers::WelcomeUrl(const httplib::Request& req) const {
     if (!m_context.publicUrl.empty()) {
         return m_context.publicUrl + "/";
     }
     std::string host = req.get_header_value("Host");
-    const bool plain = !host.empty() && host.size() < 256
-        && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]")
-            == std::string::npos;
+    const bool plain = !host.empty() && host.size() < 256 &&
+                       host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                           std::string::npos;
     if (!plain) {
         host = "127.0.0.1:8765";
     }
     return "http://" + host + "/";
 }
 
-void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& res)
-{
+void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& res) {
     const std::string version = TextParam(req, "version", "");
     int64_t last = 0;
     if (req.has_param("lastMessageId")) {
@@ -277,8 +254,7 @@ void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& re
     Answer(res, m_context.messages.Answer(version, last, WelcomeUrl(req)));
 }
 
-void PortalHandlers::Icon(const httplib::Request& req, httplib::Response& res)
-{
+void PortalHandlers::Icon(const httplib::Request& req, httplib::Response& res) {
     const int64_t id = NumberParam(req, "dictionaryId", 2147483647, 0, true);
     const int index = m_context.index.DictionaryIndex(id);
     if (index < 0 || m_context.index.Icon(static_cast<size_t>(index)).empty()) {
@@ -288,8 +264,7 @@ void PortalHandlers::Icon(const httplib::Request& req, httplib::Response& res)
     res.set_content(m_context.index.Icon(static_cast<size_t>(index)), "image/png"); // sets Content-Length
 }
 
-void PortalHandlers::WordPage(const httplib::Request& req, httplib::Response& res)
-{
+void PortalHandlers::WordPage(const httplib::Request& req, httplib::Response& res) {
     std::string word = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
     if (word.size() > 4 * MaxQueryCharacters) {
         throw RequestError(400, "word too long");
@@ -298,8 +273,7 @@ void PortalHandlers::WordPage(const httplib::Request& req, httplib::Response& re
     res.set_content(m_context.site.WordPage(word), "text/html; charset=utf-8");
 }
 
-void PortalHandlers::StaticPage(const std::string& name, const char* contentType, httplib::Response& res)
-{
+void PortalHandlers::StaticPage(const std::string& name, const char* contentType, httplib::Response& res) {
     const auto page = m_context.site.File(name);
     if (!page) {
         throw RequestError(404, "no such page");

@@ -8,7 +8,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 class EntryReader;
 class MessagesFile;
 class QueryEngine;

@@ -13,26 +13,22 @@
 #include <cstdio>
 #include <stdexcept>
 
-std::string PortalServer::DefaultSiteDir()
-{
+std::string PortalServer::DefaultSiteDir() {
     return BESEDKO_PORTAL_SITE_DIR;
 }
 
-PortalServer::PortalServer(Options options)
-    : m_options(std::move(options))
-{
+PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
     m_index = std::make_unique<SearchIndex>(m_options.dbPath);
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
     m_reader = std::make_unique<EntryReader>(m_options.dbPath);
-    m_messages = std::make_unique<MessagesFile>(m_options.messagesPath.empty()
-                                                    ? MessagesFile()
-                                                    : MessagesFile::Load(m_options.messagesPath));
+    m_messages = std::make_unique<MessagesFile>(
+        m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
-    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
-        *m_index, *m_engine, *m_reader, *m_messages, *m_site, m_options.key, m_options.publicUrl});
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages,
+                                                                          *m_site, m_options.key, m_options.publicUrl});
 
     m_server = std::make_unique<httplib::Server>();
     const int threads = std::max(1, m_options.threads);
@@ -52,13 +48,11 @@ PortalServer::PortalServer(Options options)
     }
 }
 
-PortalServer::~PortalServer()
-{
+PortalServer::~PortalServer() {
     Stop();
 }
 
-int PortalServer::Bind()
-{
+int PortalServer::Bind() {
     if (m_options.port == 0) {
         m_port = m_server->bind_to_any_port(m_options.host);
     } else if (m_server->bind_to_port(m_options.host, m_options.port)) {
@@ -72,13 +66,11 @@ int PortalServer::Bind()
     return m_port;
 }
 
-void PortalServer::Run()
-{
+void PortalServer::Run() {
     m_server->listen_after_bind();
 }
 
-int PortalServer::Start()
-{
+int PortalServer::Start() {
     const int port = Bind();
     m_thread = std::thread([this] { Run(); });
     // stop() only reaches a server whose accept loop has begun.
@@ -88,8 +80,7 @@ int PortalServer::Start()
     return port;
 }
 
-void PortalServer::Stop()
-{
+void PortalServer::Stop() {
     if (m_server) {
         m_server->stop();
     }

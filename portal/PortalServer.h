@@ -21,11 +21,11 @@ public:
     struct Options {
         std::string dbPath;
         std::string host = "127.0.0.1";
-        int port = 8765;         // 0: any free port
-        std::string key;         // empty: no key check
+        int port = 8765; // 0: any free port
+        std::string key; // empty: no key check
         std::string messagesPath;
-        std::string siteDir;     // empty: the pages shipped with the portal
-        std::string publicUrl;   // base of the welcome address; empty: from the Host header
+        std::string siteDir;   // empty: the pages shipped with the portal
+        std::string publicUrl; // base of the welcome address; empty: from the Host header
         int threads = 8;
         bool logRequests = false;
         size_t cacheResults = 256;

@@ -11,15 +11,13 @@
 
 namespace {
 
-bool ListsEverything(std::string_view folded)
-{
+bool ListsEverything(std::string_view folded) {
     return folded.find_first_not_of('*') == std::string_view::npos;
 }
 
 // Sorts and de-duplicates ranks; a large share of the store goes through a bitmap instead of a
 // comparison sort, which keeps common one-letter prefixes cheap.
-void SortUnique(std::vector<uint32_t>& ranks, uint32_t total)
-{
+void SortUnique(std::vector<uint32_t>& ranks, uint32_t total) {
     if (ranks.size() < total / 32 + 64) {
         std::sort(ranks.begin(), ranks.end());
         ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
@@ -40,13 +38,9 @@ void SortUnique(std::vector<uint32_t>& ranks, uint32_t total)
 } // namespace
 
 QueryEngine::QueryEngine(const SearchIndex& index, size_t cacheResults, size_t cacheRanks)
-    : m_index(index)
-    , m_cache(cacheResults, cacheRanks)
-{
-}
+    : m_index(index), m_cache(cacheResults, cacheRanks) {}
 
-QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) const
-{
+QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) const {
     Selection selection;
     if (ids.empty()) {
         return selection;
@@ -63,8 +57,7 @@ QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) cons
     return selection;
 }
 
-std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const Selection& selection)
-{
+std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const Selection& selection) {
     const std::string folded = TextFolding::Fold(query);
     if (ListsEverything(folded)) {
         std::vector<const std::vector<uint32_t>*> arrays;
@@ -91,8 +84,7 @@ std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const S
 }
 
 std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::string& folded,
-                                                                const Selection& selection) const
-{
+                                                                const Selection& selection) const {
     std::vector<char> member(m_index.Dictionaries().size(), selection.all ? 1 : 0);
     for (size_t i : selection.indexes) {
         member[i] = 1;
@@ -138,15 +130,13 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
     return ranks;
 }
 
-std::pair<uint32_t, uint32_t> QueryEngine::RankRange(const std::string& literal) const
-{
+std::pair<uint32_t, uint32_t> QueryEngine::RankRange(const std::string& literal) const {
     // Every headword that begins with `literal` sorts between it and it followed by U+FFFF, the
     // highest primary weight of the collation.
     return {m_index.LowerBoundRank(literal), m_index.LowerBoundRank(literal + "\xEF\xBF\xBF")};
 }
 
-int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint32_t& rank) const
-{
+int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint32_t& rank) const {
     const GlobPattern glob(TextFolding::Fold(pattern));
     const std::string literal(glob.LiteralPrefix());
     uint64_t row = 0;

@@ -1,13 +1,8 @@
 #include "portal/ResultCache.h"
 
-ResultCache::ResultCache(size_t maxResults, size_t maxRanks)
-    : m_maxResults(maxResults)
-    , m_maxRanks(maxRanks)
-{
-}
+ResultCache::ResultCache(size_t maxResults, size_t maxRanks) : m_maxResults(maxResults), m_maxRanks(maxRanks) {}
 
-ResultCache::Ranks ResultCache::Get(const std::string& key)
-{
+ResultCache::Ranks ResultCache::Get(const std::string& key) {
     std::lock_guard lock(m_mutex);
     const auto found = m_map.find(key);
     if (found == m_map.end()) {
@@ -19,8 +14,7 @@ ResultCache::Ranks ResultCache::Get(const std::string& key)
     return found->second->second;
 }
 
-void ResultCache::Put(const std::string& key, Ranks ranks)
-{
+void ResultCache::Put(const std::string& key, Ranks ranks) {
     if (!ranks || ranks->size() > m_maxRanks || m_maxResults == 0) {
         return;
     }
@@ -41,22 +35,19 @@ void ResultCache::Put(const std::string& key, Ranks ranks)
     }
 }
 
-void ResultCache::Clear()
-{
+void ResultCache::Clear() {
     std::lock_guard lock(m_mutex);
     m_order.clear();
     m_map.clear();
     m_ranks = 0;
 }
 
-uint64_t ResultCache::Hits() const
-{
+uint64_t ResultCache::Hits() const {
     std::lock_guard lock(m_mutex);
     return m_hits;
 }
 
-uint64_t ResultCache::Misses() const
-{
+uint64_t ResultCache::Misses() const {
     std::lock_guard lock(m_mutex);
     return m_misses;
 }

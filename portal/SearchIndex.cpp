@@ -9,8 +9,7 @@
 
 namespace {
 
-std::vector<std::string> SplitCodes(std::string_view text)
-{
+std::vector<std::string> SplitCodes(std::string_view text) {
     std::vector<std::string> codes;
     size_t start = 0;
     while (start < text.size()) {
@@ -28,8 +27,7 @@ std::vector<std::string> SplitCodes(std::string_view text)
 
 } // namespace
 
-SearchIndex::SearchIndex(const std::string& dbPath)
-{
+SearchIndex::SearchIndex(const std::string& dbPath) {
     const auto started = std::chrono::steady_clock::now();
     SqliteDb db(dbPath, SqliteDb::Mode::ReadOnly);
     auto dictionaries = db.Prepare("SELECT id, name, author, languages, type, lingualism, icon FROM dictionaries"
@@ -96,8 +94,7 @@ SearchIndex::SearchIndex(const std::string& dbPath)
     m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-int SearchIndex::DictionaryIndex(int64_t id) const
-{
+int SearchIndex::DictionaryIndex(int64_t id) const {
     if (id < 0 || static_cast<uint64_t>(id) >= m_idToIndex.size()) {
         return -1;
     }
@@ -105,8 +102,7 @@ int SearchIndex::DictionaryIndex(int64_t id) const
 }
 
 std::pair<const SearchIndex::WordStart*, const SearchIndex::WordStart*>
-SearchIndex::WordStartRange(std::string_view prefix) const
-{
+SearchIndex::WordStartRange(std::string_view prefix) const {
     const auto below = [this](const WordStart& w, std::string_view p) { return Suffix(w) < p; };
     const auto first = std::lower_bound(m_wordStarts.begin(), m_wordStarts.end(), prefix, below);
     const std::string bound = std::string(prefix) + '\xFF';
@@ -114,8 +110,7 @@ SearchIndex::WordStartRange(std::string_view prefix) const
     return {m_wordStarts.data() + (first - m_wordStarts.begin()), m_wordStarts.data() + (last - m_wordStarts.begin())};
 }
 
-uint32_t SearchIndex::LowerBoundRank(std::string_view text) const
-{
+uint32_t SearchIndex::LowerBoundRank(std::string_view text) const {
     uint32_t lo = 0;
     uint32_t hi = Count();
     while (lo < hi) {

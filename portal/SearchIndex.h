@@ -28,8 +28,7 @@ public:
     size_t DictionaryIndexOf(uint32_t rank) const { return m_dictIndex[rank]; }
     int DictionaryIdOf(uint32_t rank) const { return m_dictionaries[m_dictIndex[rank]].id; }
     uint32_t EntryIdOf(uint32_t rank) const { return m_entryIds[rank]; }
-    const std::vector<uint32_t>& DictionaryRanks(size_t dictionaryIndex) const
-    {
+    const std::vector<uint32_t>& DictionaryRanks(size_t dictionaryIndex) const {
         return m_dictionaryRanks[dictionaryIndex];
     }
 
@@ -48,9 +47,7 @@ public:
     double LoadSeconds() const { return m_loadSeconds; }
 
 private:
-
-    static std::string_view Slice(const std::string& pool, const std::vector<uint32_t>& offsets, uint32_t i)
-    {
+    static std::string_view Slice(const std::string& pool, const std::vector<uint32_t>& offsets, uint32_t i) {
         return std::string_view(pool).substr(offsets[i], offsets[i + 1] - offsets[i]);
     }
     std::string_view Suffix(const WordStart& w) const { return Folded(w.rank).substr(w.offset); }

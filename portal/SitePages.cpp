@@ -9,15 +9,9 @@
 #include <sstream>
 
 SitePages::SitePages(std::string siteDir, const SearchIndex& index, QueryEngine& engine, EntryReader& reader)
-    : m_siteDir(std::move(siteDir))
-    , m_index(index)
-    , m_engine(engine)
-    , m_reader(reader)
-{
-}
+    : m_siteDir(std::move(siteDir)), m_index(index), m_engine(engine), m_reader(reader) {}
 
-std::optional<std::string> SitePages::File(const std::string& name) const
-{
+std::optional<std::string> SitePages::File(const std::string& name) const {
     if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') {
         return std::nullopt;
     }
@@ -30,18 +24,17 @@ std::optional<std::string> SitePages::File(const std::string& name) const
     return text.str();
 }
 
-std::string SitePages::WordPage(const std::string& word) const
-{
+std::string SitePages::WordPage(const std::string& word) const {
     std::string escaped;
     EntryFormatter::AppendEscaped(escaped, word);
     const auto hits = m_engine.Find(word, QueryEngine::Selection{});
     std::vector<uint32_t> ranks;
     hits->Page(0, MaxListed, ranks);
 
-    std::string html = "<!DOCTYPE html>\n<html lang=\"sl\"><head><meta charset=\"utf-8\"><title>" + escaped
-        + " – Besedko</title><link rel=\"stylesheet\" href=\"/portal.css\"></head><body>\n"
-          "<header><a href=\"/\">Besedko</a></header><main>\n<h1>"
-        + escaped + "</h1>\n<p class=\"count\">Zadetkov: " + std::to_string(hits->Size()) + "</p>\n";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"sl\"><head><meta charset=\"utf-8\"><title>" + escaped +
+                       " – Besedko</title><link rel=\"stylesheet\" href=\"/portal.css\"></head><body>\n"
+                       "<header><a href=\"/\">Besedko</a></header><main>\n<h1>" +
+                       escaped + "</h1>\n<p class=\"count\">Zadetkov: " + std::to_string(hits->Size()) + "</p>\n";
     if (ranks.empty()) {
         html += "<p>Beseda ni v nobenem slovarju.</p>\n";
     }

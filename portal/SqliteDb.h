@@ -18,12 +18,7 @@ public:
         ~Statement();
         Statement(const Statement&) = delete;
         Statement& operator=(const Statement&) = delete;
-        Statement(Statement&& other) noexcept
-            : m_db(other.m_db)
-            , m_stmt(other.m_stmt)
-        {
-            other.m_stmt = nullptr;
-        }
+        Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
         Statement& operator=(Statement&&) = delete;
 
         Statement& Bind(int index, int64_t value);

@@ -11,10 +11,7 @@
 #include <stdexcept>
 
 StoreWriter::StoreWriter(std::string path, Progress progress)
-    : m_path(std::move(path))
-    , m_partPath(m_path + ".part")
-    , m_progress(std::move(progress))
-{
+    : m_path(std::move(path)), m_partPath(m_path + ".part"), m_progress(std::move(progress)) {
     std::remove(m_partPath.c_str());
     m_db = std::make_unique<SqliteDb>(m_partPath, SqliteDb::Mode::Create);
     m_db->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=8192;");
@@ -25,13 +22,12 @@ StoreWriter::StoreWriter(std::string path, Progress progress)
                "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL);"
                "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
                " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);");
-    m_insertEntry = std::make_unique<SqliteDb::Statement>(
-        m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
+    m_insertEntry =
+        std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
     m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
 }
 
-StoreWriter::~StoreWriter()
-{
+StoreWriter::~StoreWriter() {
     if (!m_finished) {
         m_insertEntry.reset();
         m_insertText.reset();
@@ -40,8 +36,7 @@ StoreWriter::~StoreWriter()
     }
 }
 
-void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& iconPng)
-{
+void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& iconPng) {
     std::string languages;
     for (const std::string& code : info.languages) {
         languages += (languages.empty() ? "" : ",") + code;
@@ -53,22 +48,19 @@ void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& i
     insert.Run();
 }
 
-int64_t StoreWriter::AddText(const std::string& html)
-{
+int64_t StoreWriter::AddText(const std::string& html) {
     m_insertText->Bind(1, ++m_texts).BindBlob(2, TextCompression::Compress(html));
     m_insertText->Run();
     return m_texts;
 }
 
-void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId)
-{
+void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId) {
     m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId);
     m_insertEntry->Run();
     m_pending.push_back(Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId});
 }
 
-void StoreWriter::Finish()
-{
+void StoreWriter::Finish() {
     const uint64_t total = m_pending.size();
     SlovenianCollator collator;
     std::vector<std::string> keys(m_pending.size());

@@ -31,8 +31,7 @@ public:
     void AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId);
     void Finish();
 
-    static int64_t EntryKey(int dictionaryId, uint32_t entryId)
-    {
+    static int64_t EntryKey(int dictionaryId, uint32_t entryId) {
         return (static_cast<int64_t>(dictionaryId) << 32) | entryId;
     }
 

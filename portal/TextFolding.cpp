@@ -8,8 +8,7 @@
 
 namespace {
 
-bool IsValidUtf8(std::string_view s)
-{
+bool IsValidUtf8(std::string_view s) {
     int32_t i = 0;
     const auto length = static_cast<int32_t>(s.size());
     while (i < length) {
@@ -22,8 +21,7 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-bool IsAscii(std::string_view s)
-{
+bool IsAscii(std::string_view s) {
     for (char ch : s) {
         if (static_cast<unsigned char>(ch) >= 0x80) {
             return false;
@@ -32,8 +30,7 @@ bool IsAscii(std::string_view s)
     return true;
 }
 
-void AppendCodePoint(std::string& out, UChar32 c)
-{
+void AppendCodePoint(std::string& out, UChar32 c) {
     char buffer[4];
     int32_t n = 0;
     UBool error = false;
@@ -45,8 +42,7 @@ void AppendCodePoint(std::string& out, UChar32 c)
 
 } // namespace
 
-int TextFolding::SequenceLength(unsigned char lead)
-{
+int TextFolding::SequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead < 0xF8) {
         return 4;
     }
@@ -59,8 +55,7 @@ int TextFolding::SequenceLength(unsigned char lead)
     return 1;
 }
 
-std::string TextFolding::ToValidUtf8(std::string_view bytes)
-{
+std::string TextFolding::ToValidUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     const bool utf8 = IsValidUtf8(bytes);
@@ -82,8 +77,7 @@ std::string TextFolding::ToValidUtf8(std::string_view bytes)
     return out;
 }
 
-std::string TextFolding::NormalizeHeadword(std::string_view bytes)
-{
+std::string TextFolding::NormalizeHeadword(std::string_view bytes) {
     const std::string valid = ToValidUtf8(bytes);
     std::string out;
     out.reserve(valid.size());
@@ -119,13 +113,11 @@ std::string TextFolding::NormalizeHeadword(std::string_view bytes)
     return U_SUCCESS(status) ? result : out;
 }
 
-std::string TextFolding::Fold(std::string_view text)
-{
+std::string TextFolding::Fold(std::string_view text) {
     return Lower(NormalizeHeadword(text));
 }
 
-std::string TextFolding::Lower(const std::string& normalized)
-{
+std::string TextFolding::Lower(const std::string& normalized) {
     bool ascii = true;
     for (char ch : normalized) {
         if (static_cast<unsigned char>(ch) >= 0x80) {
@@ -150,8 +142,7 @@ std::string TextFolding::Lower(const std::string& normalized)
     return out;
 }
 
-std::vector<uint16_t> TextFolding::WordStarts(std::string_view folded)
-{
+std::vector<uint16_t> TextFolding::WordStarts(std::string_view folded) {
     std::vector<uint16_t> starts{0};
     bool previousWordChar = true;
     int32_t i = 0;

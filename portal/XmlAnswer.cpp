@@ -2,14 +2,12 @@
 
 #include "portal/EntryFormatter.h"
 
-XmlAnswer::XmlAnswer(std::string_view root)
-{
+XmlAnswer::XmlAnswer(std::string_view root) {
     m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     Open(root);
 }
 
-XmlAnswer& XmlAnswer::Open(std::string_view name)
-{
+XmlAnswer& XmlAnswer::Open(std::string_view name) {
     m_text += '<';
     m_text += name;
     m_text += '>';
@@ -17,15 +15,13 @@ XmlAnswer& XmlAnswer::Open(std::string_view name)
     return *this;
 }
 
-XmlAnswer& XmlAnswer::Close()
-{
+XmlAnswer& XmlAnswer::Close() {
     m_text += "</" + m_open.back() + ">";
     m_open.pop_back();
     return *this;
 }
 
-XmlAnswer& XmlAnswer::Element(std::string_view name, std::string_view text)
-{
+XmlAnswer& XmlAnswer::Element(std::string_view name, std::string_view text) {
     m_text += '<';
     m_text += name;
     m_text += '>';
@@ -36,19 +32,16 @@ XmlAnswer& XmlAnswer::Element(std::string_view name, std::string_view text)
     return *this;
 }
 
-XmlAnswer& XmlAnswer::Element(std::string_view name, int64_t number)
-{
+XmlAnswer& XmlAnswer::Element(std::string_view name, int64_t number) {
     return Element(name, std::to_string(number));
 }
 
-XmlAnswer& XmlAnswer::Raw(std::string_view markup)
-{
+XmlAnswer& XmlAnswer::Raw(std::string_view markup) {
     m_text += markup;
     return *this;
 }
 
-std::string XmlAnswer::Finish()
-{
+std::string XmlAnswer::Finish() {
     while (!m_open.empty()) {
         Close();
     }
@@ -56,8 +49,7 @@ std::string XmlAnswer::Finish()
     return std::move(m_text);
 }
 
-std::string XmlAnswer::Error(int status, std::string_view message)
-{
+std::string XmlAnswer::Error(int status, std::string_view message) {
     XmlAnswer answer("error");
     answer.Element("status", status).Element("message", message);
     return answer.Finish();

@@ -27,8 +27,7 @@ struct Arguments {
     std::map<std::string, bool> flags;
 };
 
-bool Parse(int argc, char** argv, Arguments& args)
-{
+bool Parse(int argc, char** argv, Arguments& args) {
     static const char* const flags[] = {"--quiet", "--log"};
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
@@ -53,8 +52,7 @@ bool Parse(int argc, char** argv, Arguments& args)
     return true;
 }
 
-std::string Need(const Arguments& args, const std::string& name)
-{
+std::string Need(const Arguments& args, const std::string& name) {
     const auto found = args.values.find(name);
     if (found == args.values.end() || found->second.empty()) {
         throw std::runtime_error("missing " + name);
@@ -62,14 +60,12 @@ std::string Need(const Arguments& args, const std::string& name)
     return found->second;
 }
 
-std::string Value(const Arguments& args, const std::string& name, const std::string& fallback = {})
-{
+std::string Value(const Arguments& args, const std::string& name, const std::string& fallback = {}) {
     const auto found = args.values.find(name);
     return found == args.values.end() ? fallback : found->second;
 }
 
-long long Number(const Arguments& args, const std::string& name, long long fallback)
-{
+long long Number(const Arguments& args, const std::string& name, long long fallback) {
     const std::string text = Value(args, name);
     if (text.empty()) {
         return fallback;
@@ -82,8 +78,7 @@ long long Number(const Arguments& args, const std::string& name, long long fallb
     return value;
 }
 
-std::string ReadKey(const Arguments& args)
-{
+std::string ReadKey(const Arguments& args) {
     std::string key = Value(args, "--key");
     if (key.empty() && !Value(args, "--key-file").empty()) {
         std::ifstream file(Value(args, "--key-file"));
@@ -102,8 +97,7 @@ std::string ReadKey(const Arguments& args)
     return key;
 }
 
-int Serve(const Arguments& args)
-{
+int Serve(const Arguments& args) {
     PortalServer::Options options;
     options.dbPath = Need(args, "--db");
     options.host = Value(args, "--host", "127.0.0.1");
@@ -131,8 +125,7 @@ int Serve(const Arguments& args)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

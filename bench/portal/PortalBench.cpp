@@ -24,8 +24,7 @@
 
 namespace {
 
-std::string StorePath()
-{
+std::string StorePath() {
     const char* path = std::getenv("BESEDKO_BENCH_DB");
     return path && *path ? path : "/tmp/besedko-bench-2m.db";
 }
@@ -35,8 +34,7 @@ struct Portal {
     double startupSeconds = 0;
 };
 
-Portal& Shared()
-{
+Portal& Shared() {
     static Portal portal = [] {
         const std::string db = StorePath();
         if (!std::filesystem::exists(db)) {
@@ -63,8 +61,7 @@ struct Timed {
     std::string body;
 };
 
-Timed Request(httplib::Client& client, const std::string& url)
-{
+Timed Request(httplib::Client& client, const std::string& url) {
     const auto started = std::chrono::steady_clock::now();
     const auto res = client.Get(url.c_str());
     Timed t;
@@ -79,14 +76,12 @@ Timed Request(httplib::Client& client, const std::string& url)
     return t;
 }
 
-long long FirstNumber(const std::string& body, const std::string& name)
-{
+long long FirstNumber(const std::string& body, const std::string& name) {
     const size_t at = body.find("<" + name + ">");
     return at == std::string::npos ? -1 : std::atoll(body.c_str() + at + name.size() + 2);
 }
 
-double Percentile(std::vector<double> values, double p)
-{
+double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
     }
@@ -109,13 +104,11 @@ const std::vector<std::pair<std::string, std::string>> kQueries = {
 enum class Kind { FirstPage, DeepPage, Continuation, EntryIndex };
 
 // Row of the deep page: row 1,000,000 where the result has that many, else its middle.
-long long DeepRow(long long total)
-{
+long long DeepRow(long long total) {
     return std::min<long long>(1'000'000, total / 2);
 }
 
-void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t query, bool cold)
-{
+void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t query, bool cold) {
     Portal& portal = Shared();
     httplib::Client client("127.0.0.1", portal.server->Port());
     client.set_keep_alive(true);
@@ -133,17 +126,17 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
         break;
     case Kind::Continuation: {
         const std::string one = Request(client, base + "&start=" + std::to_string(deep) + "&rows=1").body;
-        url = "/1.0/search/entries-after?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second
-            + "&start=" + std::to_string(FirstNumber(one, "order")) + "&rows=200";
+        url = "/1.0/search/entries-after?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second +
+              "&start=" + std::to_string(FirstNumber(one, "order")) + "&rows=200";
         break;
     }
     case Kind::EntryIndex:
         // The client's positioning after a search: the word followed by "*" (for "*": a late letter).
-        url = "/1.0/search/entry-index?licenceKey=k&headword="
-            + (query == 0   ? std::string("%c5%bea%2a")
+        url = "/1.0/search/entry-index?licenceKey=k&headword=" +
+              (query == 0   ? std::string("%c5%bea%2a")
                : query == 3 ? std::string("ka%2a")
-                            : kQueries[query].second + "a%2a")
-            + (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
+                            : kQueries[query].second + "a%2a") +
+              (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
         break;
     }
     std::vector<double> server;
@@ -164,8 +157,7 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     state.counters["http_p99_ms"] = Percentile(whole, 0.99);
 }
 
-void GetEntry(benchmark::State& state)
-{
+void GetEntry(benchmark::State& state) {
     Portal& portal = Shared();
     const SearchIndex& index = portal.server->Index();
     httplib::Client client("127.0.0.1", portal.server->Port());
@@ -176,9 +168,9 @@ void GetEntry(benchmark::State& state)
     std::vector<double> whole;
     for (auto _ : state) {
         const uint32_t rank = static_cast<uint32_t>(random() % index.Count());
-        const Timed t = Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId="
-                                            + std::to_string(index.DictionaryIdOf(rank))
-                                            + "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+        const Timed t = Request(
+            client, "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(index.DictionaryIdOf(rank)) +
+                        "&entryId=" + std::to_string(index.EntryIdOf(rank)));
         server.push_back(t.serverMs);
         whole.push_back(t.totalMs);
     }
@@ -189,8 +181,7 @@ void GetEntry(benchmark::State& state)
 }
 
 // 8 clients at once, each with its own connection, asking a mix of the requests above.
-void Throughput(benchmark::State& state)
-{
+void Throughput(benchmark::State& state) {
     Portal& portal = Shared();
     const SearchIndex& index = portal.server->Index();
     httplib::Client client("127.0.0.1", portal.server->Port());
@@ -208,17 +199,17 @@ void Throughput(benchmark::State& state)
             Request(client, "/1.0/search?licenceKey=k&query=" + q + sel + "&start=0&rows=200");
             break;
         case 1:
-            Request(client, "/1.0/search?licenceKey=k&query=" + q + sel + "&start=" + std::to_string(r % 5000)
-                                + "&rows=200");
+            Request(client,
+                    "/1.0/search?licenceKey=k&query=" + q + sel + "&start=" + std::to_string(r % 5000) + "&rows=200");
             break;
         case 2:
             Request(client, "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a&query=" + q + sel);
             break;
         default: {
             const uint32_t rank = (r >> 10) % index.Count();
-            Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId="
-                                + std::to_string(index.DictionaryIdOf(rank))
-                                + "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+            Request(client,
+                    "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(index.DictionaryIdOf(rank)) +
+                        "&entryId=" + std::to_string(index.EntryIdOf(rank)));
         }
         }
         ++requests;
@@ -226,8 +217,7 @@ void Throughput(benchmark::State& state)
     state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
 }
 
-void Startup(benchmark::State& state)
-{
+void Startup(benchmark::State& state) {
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         PortalServer::Options options;
@@ -242,16 +232,17 @@ void Startup(benchmark::State& state)
     state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(StorePath())) / 1e6;
 }
 
-void Register()
-{
+void Register() {
     const char* const kinds[] = {"first_page", "deep_page", "continuation", "entry_index"};
     for (int k = 0; k < 4; ++k) {
         for (size_t s = 0; s < kSelections.size(); ++s) {
             for (size_t q = 0; q < kQueries.size(); ++q) {
                 const std::string name = std::string(kinds[k]) + "/" + kSelections[s].first + "/" + kQueries[q].first;
-                benchmark::RegisterBenchmark(name.c_str(), [k, s, q](benchmark::State& st) {
-                    RunEndpoint(st, static_cast<Kind>(k), s, q, false);
-                })->Iterations(300)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [k, s, q](benchmark::State& st) { RunEndpoint(st, static_cast<Kind>(k), s, q, false); })
+                    ->Iterations(300)
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }
@@ -260,20 +251,23 @@ void Register()
     for (size_t s = 0; s < kSelections.size(); ++s) {
         for (size_t q = 1; q < kQueries.size(); ++q) {
             const std::string name = "cold_first_page/" + kSelections[s].first + "/" + kQueries[q].first;
-            benchmark::RegisterBenchmark(name.c_str(), [s, q](benchmark::State& st) {
-                RunEndpoint(st, Kind::FirstPage, s, q, true);
-            })->Iterations(30)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [s, q](benchmark::State& st) { RunEndpoint(st, Kind::FirstPage, s, q, true); })
+                ->Iterations(30)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("throughput_8_clients", Throughput)
-        ->Threads(8)->Iterations(1500)->UseRealTime()->Unit(benchmark::kMillisecond);
+        ->Threads(8)
+        ->Iterations(1500)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("startup", Startup)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Register();
     benchmark::RunSpecifiedBenchmarks();

@@ -16,8 +16,7 @@ namespace {
 
 class ClientReadersTest : public ::testing::Test {
 protected:
-    void StartOn(const std::string& db, PortalServer::Options options = {})
-    {
+    void StartOn(const std::string& db, PortalServer::Options options = {}) {
         options.key = "KEY";
         m_env.Start(db, options);
         m_api = std::make_unique<CPortalApi>(
@@ -31,8 +30,7 @@ protected:
     std::unique_ptr<CPortalApi> m_api;
 };
 
-TEST_F(ClientReadersTest, CatalogueSearchPositionAndEntry)
-{
+TEST_F(ClientReadersTest, CatalogueSearchPositionAndEntry) {
     StartOn(m_env.MakeTableStore());
     std::vector<CSlovar> list;
     EXPECT_EQ(m_api->ApiDictionaryList(list), 3);
@@ -67,8 +65,7 @@ TEST_F(ClientReadersTest, CatalogueSearchPositionAndEntry)
     EXPECT_TRUE(entry.contains(QStringLiteral("href=\"/Search.aspx/x\""))) << entry.toStdString();
 }
 
-TEST_F(ClientReadersTest, MessagesAndTheRememberedId)
-{
+TEST_F(ClientReadersTest, MessagesAndTheRememberedId) {
     const std::string file = m_env.WriteFile("messages.txt", "[news]\nid = 17\ntitle = Novo\nbody = a\\nb\nlog = l\n");
     PortalServer::Options options;
     options.messagesPath = file;
@@ -86,8 +83,7 @@ TEST_F(ClientReadersTest, MessagesAndTheRememberedId)
     EXPECT_EQ(m_settings.ReadProfileInt(QStringLiteral("LastMessageID")), 17);
 }
 
-TEST_F(ClientReadersTest, WalkingAndJumpingThroughALongListGiveTheStoreOrder)
-{
+TEST_F(ClientReadersTest, WalkingAndJumpingThroughALongListGiveTheStoreOrder) {
     const std::string db = m_env.Dir() + "/synth.db";
     SynthGenerator::Run(db, 5, 2600, false);
     StartOn(db);

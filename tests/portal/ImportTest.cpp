@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string Base64Number(uint64_t n)
-{
+std::string Base64Number(uint64_t n) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     do {
@@ -26,8 +25,7 @@ std::string Base64Number(uint64_t n)
 // Writes NAME.index and NAME.dict.dz (or NAME.dict) from (headword, text) pairs; a text of
 // "=K" reuses the article of the K-th pair, as dictd indexes do.
 void WriteDictd(const std::string& base, const std::vector<std::pair<std::string, std::string>>& entries,
-                bool compressed)
-{
+                bool compressed) {
     std::string text;
     std::string index;
     std::vector<std::pair<size_t, size_t>> places;
@@ -54,8 +52,7 @@ void WriteDictd(const std::string& base, const std::vector<std::pair<std::string
 
 class ImportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteDictd(m_env.Dir() + "/sl-en",
                    {
                        {"00-database-info", "This file was converted by a tool.\n"},
@@ -67,11 +64,10 @@ protected:
                    },
                    true);
         WriteDictd(m_env.Dir() + "/gcide-mini", {{"Table", "Table \\Ta\"ble\\, n.\n   A {board}.\n"}}, false);
-        m_catalogue = m_env.WriteFile("catalogue.tsv",
-                                      "# id name author languages type lingualism sources\n"
-                                      "70\tSlovensko-angleški\tFreeDict\tsl,en\t1\t2\tsl-en\n"
-                                      "\n"
-                                      "58\tGCIDE\tGNU\ten\t1\t1\tgcide-mini\n");
+        m_catalogue = m_env.WriteFile("catalogue.tsv", "# id name author languages type lingualism sources\n"
+                                                       "70\tSlovensko-angleški\tFreeDict\tsl,en\t1\t2\tsl-en\n"
+                                                       "\n"
+                                                       "58\tGCIDE\tGNU\ten\t1\t1\tgcide-mini\n");
         m_db = m_env.Dir() + "/store.db";
     }
 
@@ -80,8 +76,7 @@ protected:
     std::string m_db;
 };
 
-TEST_F(ImportTest, ImportsEntriesWithoutMetaEntriesInGlobalOrder)
-{
+TEST_F(ImportTest, ImportsEntriesWithoutMetaEntriesInGlobalOrder) {
     const auto result = Importer::Run(m_db, m_catalogue, false);
     EXPECT_EQ(result.dictionaries, 2);
     EXPECT_EQ(result.entries, 5u);
@@ -97,8 +92,7 @@ TEST_F(ImportTest, ImportsEntriesWithoutMetaEntriesInGlobalOrder)
     EXPECT_EQ(index.Icon(0).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
-TEST_F(ImportTest, EntriesBecomeWellFormedXhtmlWithWordLinks)
-{
+TEST_F(ImportTest, EntriesBecomeWellFormedXhtmlWithWordLinks) {
     Importer::Run(m_db, m_catalogue, false);
     m_env.Start(m_db);
     // Entry 2 of dictionary 70 is "pisalna miza" (meta entries get no id).
@@ -121,15 +115,15 @@ TEST_F(ImportTest, EntriesBecomeWellFormedXhtmlWithWordLinks)
     EXPECT_EQ(PortalTestEnv::Headwords(doc), (std::vector<std::string>{"miza@70", "pisalna miza@70"}));
 }
 
-TEST_F(ImportTest, ImportIsIdempotentAndAFailedImportKeepsTheOldStore)
-{
+TEST_F(ImportTest, ImportIsIdempotentAndAFailedImportKeepsTheOldStore) {
     Importer::Run(m_db, m_catalogue, false);
     const auto first = std::filesystem::file_size(m_db);
     Importer::Run(m_db, m_catalogue, false);
     EXPECT_EQ(std::filesystem::file_size(m_db), first);
     EXPECT_EQ(SearchIndex(m_db).Count(), 5u);
 
-    const std::string broken = m_env.WriteFile("broken.tsv", "70\tA\tB\tsl\t1\t2\tsl-en\n71\tC\tD\tsl\t1\t1\tmissing\n");
+    const std::string broken =
+        m_env.WriteFile("broken.tsv", "70\tA\tB\tsl\t1\t2\tsl-en\n71\tC\tD\tsl\t1\t1\tmissing\n");
     EXPECT_THROW(Importer::Run(m_db, broken, false), std::runtime_error);
     EXPECT_EQ(SearchIndex(m_db).Count(), 5u);
     EXPECT_FALSE(std::filesystem::exists(m_db + ".part"));

@@ -8,13 +8,11 @@ namespace {
 
 class MatchingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_env = new PortalTestEnv;
         s_env->Start(s_env->MakeTableStore());
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_env;
         s_env = nullptr;
     }
@@ -24,9 +22,9 @@ protected:
 PortalTestEnv* MatchingTest::s_env = nullptr;
 
 const std::vector<std::string> kEverything = {
-    "avto-moto@7", "cesta@7", "cvet@12", "čaj@7", "Čas@12", "čebela@3", "dom@7", "kuhinjska miza@12", "mi@7",
-    "miš@3", "miza@3", "Miza@7", "miza@12", "mizar@7", "MIZAR@12", "pisalna miza@3", "pisalna miza@7", "sir@3",
-    "sova@7", "šah@3", "šola@7", "zebra@3", "žaba@7", "ženska@3",
+    "avto-moto@7",    "cesta@7", "cvet@12", "čaj@7",  "Čas@12",  "čebela@3", "dom@7",    "kuhinjska miza@12",
+    "mi@7",           "miš@3",   "miza@3",  "Miza@7", "miza@12", "mizar@7",  "MIZAR@12", "pisalna miza@3",
+    "pisalna miza@7", "sir@3",   "sova@7",  "šah@3",  "šola@7",  "zebra@3",  "žaba@7",   "ženska@3",
 };
 
 struct SearchCase {
@@ -35,35 +33,35 @@ struct SearchCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(MatchingTest, SearchTable)
-{
+TEST_F(MatchingTest, SearchTable) {
     const std::vector<SearchCase> cases = {
         {"%2a", "", kEverything},
         {"", "", kEverything},
         {"%2a", "&dictionaryId=3&dictionaryId=7&dictionaryId=12", kEverything},
-        {"miza", "",
+        {"miza",
+         "",
          {"kuhinjska miza@12", "miza@3", "Miza@7", "miza@12", "mizar@7", "MIZAR@12", "pisalna miza@3",
           "pisalna miza@7"}},
         {"MIZA", "&dictionaryId=7", {"Miza@7", "mizar@7", "pisalna miza@7"}},
-        {"%c4%8d", "", {"čaj@7", "Čas@12", "čebela@3"}},         // č
-        {"%c4%8c", "", {"čaj@7", "Čas@12", "čebela@3"}},         // Č
-        {"c%cc%8c", "", {"čaj@7", "Čas@12", "čebela@3"}},        // c and a combining caron: also č
+        {"%c4%8d", "", {"čaj@7", "Čas@12", "čebela@3"}},  // č
+        {"%c4%8c", "", {"čaj@7", "Čas@12", "čebela@3"}},  // Č
+        {"c%cc%8c", "", {"čaj@7", "Čas@12", "čebela@3"}}, // c and a combining caron: also č
         {"c", "", {"cesta@7", "cvet@12"}},
         {"s", "", {"sir@3", "sova@7"}},
-        {"%c5%a1", "", {"šah@3", "šola@7"}},                     // š
+        {"%c5%a1", "", {"šah@3", "šola@7"}}, // š
         {"z", "", {"zebra@3"}},
-        {"%c5%be", "", {"žaba@7", "ženska@3"}},                  // ž
+        {"%c5%be", "", {"žaba@7", "ženska@3"}}, // ž
         {"moto", "", {"avto-moto@7"}},
         {"pisalna%20mi", "", {"pisalna miza@3", "pisalna miza@7"}},
         {"%20pisalna%20%20miza%20", "&dictionaryId=3", {"pisalna miza@3"}},
         {"iza", "", {}},
         {"mi%2a", "", {"mi@7", "miš@3", "miza@3", "Miza@7", "miza@12", "mizar@7", "MIZAR@12"}},
-        {"%3faj", "", {"čaj@7"}},                                // ?aj: "?" is one letter, also č
+        {"%3faj", "", {"čaj@7"}}, // ?aj: "?" is one letter, also č
         {"%2amiza", "", {"kuhinjska miza@12", "miza@3", "Miza@7", "miza@12", "pisalna miza@3", "pisalna miza@7"}},
         {"%2aa", "&dictionaryId=12", {"kuhinjska miza@12", "miza@12"}},
         {"m%3fza", "&dictionaryId=3&dictionaryId=12", {"miza@3", "miza@12"}},
-        {"%2a%c5%a1%2a", "", {"miš@3", "šah@3", "šola@7"}},      // *š*
-        {"miza", "&dictionaryId=99", {}},                        // only unknown ids: nothing
+        {"%2a%c5%a1%2a", "", {"miš@3", "šah@3", "šola@7"}}, // *š*
+        {"miza", "&dictionaryId=99", {}},                   // only unknown ids: nothing
         {"miza", "&dictionaryId=99&dictionaryId=12", {"kuhinjska miza@12", "miza@12", "MIZAR@12"}},
     };
     for (const auto& c : cases) {
@@ -74,8 +72,7 @@ TEST_F(MatchingTest, SearchTable)
     }
 }
 
-TEST_F(MatchingTest, OrderIsTheRankInTheGlobalOrder)
-{
+TEST_F(MatchingTest, OrderIsTheRankInTheGlobalOrder) {
     const auto all = s_env->GetXml("/1.0/search?licenceKey=k&query=%2a&start=0&rows=200");
     const auto orders = PortalTestEnv::Orders(all);
     ASSERT_EQ(orders.size(), kEverything.size());
@@ -95,12 +92,11 @@ struct LocateCase {
     std::string hit; // expected hit at that row, empty when none
 };
 
-TEST_F(MatchingTest, EntryIndexTable)
-{
+TEST_F(MatchingTest, EntryIndexTable) {
     const std::vector<LocateCase> cases = {
-        {"mi%2a", "mi", "", 1, "mi@7"},         // "kuhinjska miza" comes first but does not begin with mi
+        {"mi%2a", "mi", "", 1, "mi@7"}, // "kuhinjska miza" comes first but does not begin with mi
         {"miza%2a", "miza", "", 1, "miza@3"},
-        {"%c4%8d%2a", "", "", 3, "čaj@7"},      // č* in the list of everything
+        {"%c4%8d%2a", "", "", 3, "čaj@7"}, // č* in the list of everything
         {"%c4%8da%2a", "", "", 3, "čaj@7"},
         {"%c4%8de%2a", "", "", 5, "čebela@3"},
         {"MIZAR%2a", "", "", 13, "mizar@7"},
@@ -126,8 +122,8 @@ TEST_F(MatchingTest, EntryIndexTable)
             continue;
         }
         // The row and the order name the same hit of the query's result.
-        const std::string page = "/1.0/search?licenceKey=k&query=" + (c.query.empty() ? "%2a" : c.query)
-            + c.dictionaries + "&start=" + std::to_string(c.row) + "&rows=1";
+        const std::string page = "/1.0/search?licenceKey=k&query=" + (c.query.empty() ? "%2a" : c.query) +
+                                 c.dictionaries + "&start=" + std::to_string(c.row) + "&rows=1";
         const auto hit = s_env->GetXml(page);
         ASSERT_EQ(PortalTestEnv::Headwords(hit), std::vector<std::string>{c.hit}) << url;
         EXPECT_EQ(PortalTestEnv::Number(doc, "selected_order"), PortalTestEnv::Orders(hit)[0]) << url;

@@ -16,29 +16,25 @@ namespace {
 
 class PagingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_env = new PortalTestEnv;
         const std::string db = s_env->Dir() + "/synth.db";
         SynthGenerator::Run(db, 6, 4000, false);
         s_env->Start(db);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_env;
         s_env = nullptr;
     }
 
     static std::string Url(const char* endpoint, const std::string& query, const std::string& ids, long long start,
-                           int rows)
-    {
-        return std::string(endpoint) + "?licenceKey=k&query=" + query + ids + "&start=" + std::to_string(start)
-            + "&rows=" + std::to_string(rows);
+                           int rows) {
+        return std::string(endpoint) + "?licenceKey=k&query=" + query + ids + "&start=" + std::to_string(start) +
+               "&rows=" + std::to_string(rows);
     }
 
     // What a plain scan of every headword in global order finds.
-    static std::vector<long long> Scan(const std::string& query, const std::set<int>& ids)
-    {
+    static std::vector<long long> Scan(const std::string& query, const std::set<int>& ids) {
         const SearchIndex& index = s_env->Server().Index();
         const std::string folded = TextFolding::Fold(query);
         const bool everything = folded.find_first_not_of('*') == std::string::npos;
@@ -74,8 +70,7 @@ struct Selection {
     std::set<int> ids;
 };
 
-TEST_F(PagingTest, ContinuationJumpsAndScanAgree)
-{
+TEST_F(PagingTest, ContinuationJumpsAndScanAgree) {
     const std::vector<Selection> selections = {
         {"", {}},
         {"&dictionaryId=2", {2}},
@@ -129,12 +124,11 @@ TEST_F(PagingTest, ContinuationJumpsAndScanAgree)
     }
 }
 
-TEST_F(PagingTest, EntryIndexAgreesWithAScanOfTheResult)
-{
+TEST_F(PagingTest, EntryIndexAgreesWithAScanOfTheResult) {
     const SearchIndex& index = s_env->Server().Index();
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"%2a", "ka%2a"}, {"%2a", "%c5%be%2a"}, {"%2a", "zu%2a"}, {"%2a", "%c4%8d%2a"}, {"mi", "mi%2a"},
-        {"k", "ka%20%2a"}, {"%2a", "%3fa%2a"}, {"%2a", "qq%2a"}, {"%c5%a1", "%c5%a1e%2a"},
+        {"%2a", "ka%2a"},  {"%2a", "%c5%be%2a"}, {"%2a", "zu%2a"}, {"%2a", "%c4%8d%2a"},     {"mi", "mi%2a"},
+        {"k", "ka%20%2a"}, {"%2a", "%3fa%2a"},   {"%2a", "qq%2a"}, {"%c5%a1", "%c5%a1e%2a"},
     };
     for (const auto& ids : {std::string(), std::string("&dictionaryId=4&dictionaryId=6")}) {
         for (const auto& [query, pattern] : cases) {
@@ -147,8 +141,8 @@ TEST_F(PagingTest, EntryIndexAgreesWithAScanOfTheResult)
                     expected = static_cast<long long>(row);
                 }
             }
-            const std::string url = "/1.0/search/entry-index?licenceKey=k&headword=" + pattern
-                + (query == "%2a" ? "" : "&query=" + query) + ids;
+            const std::string url = "/1.0/search/entry-index?licenceKey=k&headword=" + pattern +
+                                    (query == "%2a" ? "" : "&query=" + query) + ids;
             const auto doc = s_env->GetXml(url);
             EXPECT_EQ(PortalTestEnv::Number(doc, "relative_index"), expected) << url;
             if (expected >= 0) {

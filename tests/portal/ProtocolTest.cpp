@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class ProtocolTest : public ::testing::Test {
@@ -16,8 +19,7 @@ protected:
     std::string m_db;
 };
 
-TEST_F(ProtocolTest, DictionaryListDescribesEveryDictionary)
-{
+TEST_F(ProtocolTest, DictionaryListDescribesEveryDictionary) {
     m_env.Start(m_db);
     const auto doc = m_env.GetXml("/1.0/dictionary/list?licenceKey=k");
     const auto dictionaries = doc.select_nodes("//dictionary");
@@ -35,8 +37,7 @@ TEST_F(ProtocolTest, DictionaryListDescribesEveryDictionary)
     EXPECT_EQ(languages, (std::vector<std::string>{"sl", "en"}));
 }
 
-TEST_F(ProtocolTest, GetEntryCarriesTheEntryAsXhtmlChildren)
-{
+TEST_F(ProtocolTest, GetEntryCarriesTheEntryAsXhtmlChildren) {
     m_env.Start(m_db);
     // Dictionary 7, entry 1 is "Miza".
     const auto doc = m_env.GetXml("/1.0/search/get-entry?licenceKey=k&dictionaryId=7&entryId=1");
@@ -49,8 +50,7 @@ TEST_F(ProtocolTest, GetEntryCarriesTheEntryAsXhtmlChildren)
     EXPECT_NE(std::string(div.child("p").next_sibling("p").text().get()).find("d7 e1 &"), std::string::npos);
 }
 
-TEST_F(ProtocolTest, IconIsAPngWithContentLength)
-{
+TEST_F(ProtocolTest, IconIsAPngWithContentLength) {
     m_env.Start(m_db);
     const auto answer = m_env.Get("/1.0/dictionary/icon?licenceKey=k&dictionaryId=12");
     ASSERT_EQ(answer.status, 200);
@@ -63,14 +63,13 @@ TEST_F(ProtocolTest, IconIsAPngWithContentLength)
     EXPECT_NE(answer.body, m_env.Get("/1.0/dictionary/icon?licenceKey=k&dictionaryId=7").body);
 }
 
-TEST_F(ProtocolTest, MessagesFollowLastMessageId)
-{
-    const std::string file = m_env.WriteFile("messages.txt",
-                                             "# test messages\n"
-                                             "[news]\nid = 5\ntitle = Novice\nbody = prva\\ndruga\nlog = n\n"
-                                             "[version]\nid = 3\ntitle = Verzija\nbody = b\nlog = l\n"
-                                             "[upgrade]\nid = 4\nurl = http://example.org/besedko\ntitle = Nova\n"
-                                             "body = b\nlog = l\nrequired = true\nbelow = 1.1\n");
+TEST_F(ProtocolTest, MessagesFollowLastMessageId) {
+    const std::string file =
+        m_env.WriteFile("messages.txt", "# test messages\n"
+                                        "[news]\nid = 5\ntitle = Novice\nbody = prva\\ndruga\nlog = n\n"
+                                        "[version]\nid = 3\ntitle = Verzija\nbody = b\nlog = l\n"
+                                        "[upgrade]\nid = 4\nurl = http://example.org/besedko\ntitle = Nova\n"
+                                        "body = b\nlog = l\nrequired = true\nbelow = 1.1\n");
     PortalServer::Options options;
     options.messagesPath = file;
     m_env.Start(m_db, options);
@@ -82,10 +81,8 @@ TEST_F(ProtocolTest, MessagesFollowLastMessageId)
         long long last;
     };
     const std::vector<Case> cases = {
-        {"version=1.0&lastMessageId=0", true, true, 5},
-        {"version=1.0&lastMessageId=4", true, true, 5},
-        {"version=1.0&lastMessageId=5", false, true, 5},
-        {"version=1.1&lastMessageId=5", false, false, 5},
+        {"version=1.0&lastMessageId=0", true, true, 5},    {"version=1.0&lastMessageId=4", true, true, 5},
+        {"version=1.0&lastMessageId=5", false, true, 5},   {"version=1.1&lastMessageId=5", false, false, 5},
         {"version=1.10&lastMessageId=9", false, false, 9}, // never lowered below what the client saw
         {"version=0.9&lastMessageId=-3", true, true, 5},
     };
@@ -103,8 +100,7 @@ TEST_F(ProtocolTest, MessagesFollowLastMessageId)
     EXPECT_STREQ(doc.select_node("//upgrade/required").node().text().get(), "true");
 }
 
-TEST_F(ProtocolTest, WithoutAMessagesFileOnlyTheWelcomePage)
-{
+TEST_F(ProtocolTest, WithoutAMessagesFileOnlyTheWelcomePage) {
     m_env.Start(m_db);
     const auto doc = m_env.GetXml("/1.0/messages?language=sl&version=1.0&lastMessageId=0");
     const std::string welcome = doc.select_node("//welcome").node().text().get();
@@ -116,8 +112,7 @@ TEST_F(ProtocolTest, WithoutAMessagesFileOnlyTheWelcomePage)
     EXPECT_NE(page.body.find("Dobrodošli"), std::string::npos);
 }
 
-TEST_F(ProtocolTest, KeyIsCheckedOnEveryKeyedRequest)
-{
+TEST_F(ProtocolTest, KeyIsCheckedOnEveryKeyedRequest) {
     PortalServer::Options options;
     options.key = "tajno-123";
     m_env.Start(m_db, options);
@@ -148,8 +143,7 @@ TEST_F(ProtocolTest, KeyIsCheckedOnEveryKeyedRequest)
     }
 }
 
-TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn)
-{
+TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn) {
     m_env.Start(m_db);
     const std::string longQuery(201, 'a');
     const std::vector<std::pair<std::string, int>> cases = {
@@ -177,7 +171,8 @@ TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn)
         const auto answer = m_env.Get(url);
         EXPECT_EQ(answer.status, status) << url;
         EXPECT_NE(answer.body.find("<error><status>" + std::to_string(status) + "</status>"), std::string::npos)
-            << url << "\n" << answer.body;
+            << url << "\n"
+            << answer.body;
         // Still answering.
         EXPECT_EQ(PortalTestEnv::Number(m_env.GetXml("/1.0/search?query=miza&start=0&rows=1"), "total"), 8);
     }
@@ -187,8 +182,7 @@ TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn)
     EXPECT_TRUE(PortalTestEnv::Headwords(doc).empty());
 }
 
-TEST_F(ProtocolTest, WordPageAndHelpPage)
-{
+TEST_F(ProtocolTest, WordPageAndHelpPage) {
     m_env.Start(m_db);
     const auto word = m_env.Get("/Search.aspx/pisalna%20miza");
     EXPECT_EQ(word.status, 200);
@@ -197,6 +191,38 @@ TEST_F(ProtocolTest, WordPageAndHelpPage)
     const auto help = m_env.Get("/besedko-pomoc");
     EXPECT_EQ(help.status, 200);
     EXPECT_NE(help.body.find("id=\"filtri\""), std::string::npos);
+}
+
+TEST_F(ProtocolTest, ConcurrentClientsGetTheSameAnswersAsOne) {
+    m_env.Start(m_db);
+    const std::vector<std::string> urls = {
+        "/1.0/search?query=mi&start=0&rows=200",
+        "/1.0/search?query=%2amiza&dictionaryId=3&dictionaryId=7&start=1&rows=3",
+        "/1.0/search/entry-index?headword=%c5%a1%2a",
+        "/1.0/search/entry-index?headword=mi%2a&query=mi",
+        "/1.0/search/get-entry?dictionaryId=12&entryId=2",
+        "/1.0/search/entries-after?query=%c4%8d&start=3&rows=2",
+    };
+    std::vector<std::string> expected;
+    for (const auto& url : urls) {
+        expected.push_back(m_env.Get(url).body);
+    }
+    std::vector<std::thread> clients;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&, t] {
+            for (int i = 0; i < 60; ++i) {
+                const size_t u = static_cast<size_t>(t + i) % urls.size();
+                if (m_env.Get(urls[u]).body != expected[u]) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& c : clients) {
+        c.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

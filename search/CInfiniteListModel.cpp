@@ -31,6 +31,14 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QVariant CInfiniteListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The one column; the list shows no header, but the column has its name.
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Zadetki");
+    return {};
+}
+
 void CInfiniteListModel::SetRowCount(int count)
 {
     beginResetModel();

@@ -46,8 +46,9 @@ QSize CListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 void CListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect itemRect = option.rect;
-    const QString text = index.data(Qt::DisplayRole).toString();
+    // The image first, then the text: the order in which the row is asked of the frame.
     const QVariant imageValue = index.data(CListViewEx::ImageIndexRole);
+    const QString text = index.data(Qt::DisplayRole).toString();
     const int image = imageValue.isValid() ? imageValue.toInt() : -1;
 
     painter->save();

@@ -4,26 +4,35 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
 
 #include <algorithm>
 
-CListViewEx::CListViewEx(QWidget* parent) : QListView(parent)
+CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent)
 {
     const QPalette pal = palette();
     m_colText = pal.color(QPalette::Text);
     m_colTextBack = pal.color(QPalette::Base);
     m_colBack = pal.color(QPalette::Base);
 
-    setViewMode(QListView::ListMode);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    // No headers; the one column always spans the list.
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
     // Rows all have the same height, so the view never asks the model to measure one.
-    setUniformItemSizes(true);
-    setLayoutMode(QListView::SinglePass);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(RowHeight());
     setItemDelegate(new CListRowDelegate(this));
 }
 
@@ -72,16 +81,26 @@ void CListViewEx::InvalidateFocusRows()
     }
 }
 
+QModelIndex CListViewEx::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows > 0 && cursorAction == MoveHome)
+        return model()->index(0, 0);
+    if (rows > 0 && cursorAction == MoveEnd)
+        return model()->index(rows - 1, 0);
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void CListViewEx::focusInEvent(QFocusEvent* event)
 {
-    QListView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     if (m_bWholeRow)
         InvalidateFocusRows();
 }
 
 void CListViewEx::focusOutEvent(QFocusEvent* event)
 {
-    QListView::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     if (m_bWholeRow)
         InvalidateFocusRows();
 }

@@ -2,17 +2,19 @@
 
 #include <QColor>
 #include <QImage>
-#include <QListView>
+#include <QTableView>
 #include <QString>
 
 #include <vector>
 
 class QFontMetrics;
 
-// A list that draws every row itself: a 16×16 icon and the text in 10-point Arial, the
-// selection coloured only while the list has the focus, the focused row outlined otherwise.
-// Qt paints into a back buffer, so rows never flicker.
-class CListViewEx : public QListView {
+// A one-column list that draws every row itself: a 16×16 icon and the text in 10-point Arial,
+// the selection coloured only while the list has the focus, the focused row outlined otherwise.
+// Qt paints into a back buffer, so rows never flicker. It is a table view because a table with
+// fixed row heights takes a new row count of millions at once, where a list view lays out
+// every row.
+class CListViewEx : public QTableView {
     Q_OBJECT
 public:
     // The role under which the model gives a row's image index (-1: none).
@@ -43,6 +45,8 @@ public:
     QColor m_colBack;     // background of the list and of the icons
 
 protected:
+    // Home and End go to the first and the last row.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

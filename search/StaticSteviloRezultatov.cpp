@@ -6,7 +6,6 @@
 StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::TabFocus);
 }
 
 void StaticSteviloRezultatov::SetText(const QString& text)

@@ -173,7 +173,11 @@ int main(int argc, char** argv)
 
     // 3. Down through 100 000 rows of the whole result, a page at a time.
     frame.m_api.MakeFilterCurrent(0);
-    frame.SearchAndCount(QStringLiteral("*"), true);
+    QElapsedTimer layoutTimer;
+    layoutTimer.start();
+    const int allAgain = frame.SearchAndCount(QStringLiteral("*"), true);
+    list->doItemsLayout();
+    std::printf("a new search of %d rows, the list laid out: %.1f ms\n", allAgain, layoutTimer.nsecsElapsed() / 1e6);
     list->scrollToTop();
     DrawScreen(list);
     QScrollBar* bar = list->verticalScrollBar();

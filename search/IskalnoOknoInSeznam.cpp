@@ -22,6 +22,13 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : Q
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPointSize(10);
     m_pInput->setFont(m_font);
+    // A page fetched while the list scrolls is timed; the label then shows that duration.
+    m_frame.m_api.SetCountRedraw([this] { ShowCountText(m_nResultCount); });
+}
+
+IskalnoOknoInSeznam::~IskalnoOknoInSeznam()
+{
+    m_frame.m_api.SetCountRedraw({});
 }
 
 QString IskalnoOknoInSeznam::GetSearchText() const

@@ -24,6 +24,7 @@ public:
     static Layout LayoutFor(int cx, int cy, int textHeight);
 
     IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent = nullptr);
+    ~IskalnoOknoInSeznam() override;
 
     QString GetSearchText() const;
     void ShowCountText(int count);

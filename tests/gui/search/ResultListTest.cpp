@@ -4,6 +4,7 @@
 #include "search/CInfiniteListView.h"
 #include "search/CListRowDelegate.h"
 #include "search/IskalnoOknoInSeznam.h"
+#include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "tests/gui/search/SearchWindow.h"
 
@@ -68,6 +69,32 @@ TEST(ResultList, EndShowsTheLastEntryAtOnceAndLettersDoNotMove)
     QTest::keyClicks(window.list, QStringLiteral("ab"));
     EXPECT_EQ(window.list->currentIndex().row(), 999999);
     EXPECT_TRUE(window.EntryRows().empty());
+
+    QTest::keyPress(window.list, Qt::Key_Home);
+    EXPECT_EQ(window.list->currentIndex().row(), 0);
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{0});
+    QTest::keyRelease(window.list, Qt::Key_Home);
+}
+
+TEST(ResultList, APageFetchedWhileScrollingShowsItsDurationInTheCountLabel)
+{
+    SearchWindow window(3000);
+    ASSERT_TRUE(window.created);
+    window.list->scrollToTop();
+    window.list->viewport()->grab();
+    window.pane->m_pCountLabel->SetText(QStringLiteral("-"));
+    // Rows 190 and on: the screen reaches past the first page, which is continued.
+    window.list->scrollTo(window.list->model()->index(190, 0), QAbstractItemView::PositionAtTop);
+    window.list->viewport()->grab();
+    ASSERT_EQ(window.server.RequestsTo("/1.0/search/entries-after").size(), 1u);
+    EXPECT_TRUE(window.pane->m_pCountLabel->Text().startsWith(QStringLiteral("Najdenih: 3000 (")))
+        << window.pane->m_pCountLabel->Text().toStdString();
+
+    // A jump is not timed and leaves the label alone.
+    window.pane->m_pCountLabel->SetText(QStringLiteral("-"));
+    window.list->scrollTo(window.list->model()->index(2500, 0), QAbstractItemView::PositionAtTop);
+    window.list->viewport()->grab();
+    EXPECT_EQ(window.pane->m_pCountLabel->Text(), QStringLiteral("-"));
 }
 
 TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows)

@@ -4,6 +4,8 @@
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 
+#include <httplib.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -12,14 +14,24 @@
 SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) : portal(server, rows)
 {
     portal.SetLocatedRow(locatedRow);
-    // A welcome page whose script shows that it ran.
-    TestServer::Reply welcome{200, "<html><head><script>document.title='dobrodoslica-js';</script></head>"
-                                   "<body>Dobrodosli</body></html>"};
-    welcome.contentType = "text/html; charset=utf-8";
-    server.Route("/dobrodoslica", welcome);
     if (!welcomeUrl.isEmpty()) {
+        QString url = welcomeUrl;
+        if (welcomeUrl == QLatin1String("/dobrodoslica")) {
+            welcomeServer = std::make_unique<httplib::Server>();
+            welcomeServer->set_keep_alive_max_count(1);
+            welcomeServer->Get("/dobrodoslica", [](const httplib::Request&, httplib::Response& res) {
+                // A page whose script shows that it ran.
+                res.set_content("<html><head><script>document.title='dobrodoslica-js';</script></head>"
+                                "<body>Dobrodosli</body></html>",
+                                "text/html; charset=utf-8");
+            });
+            const int port = welcomeServer->bind_to_any_port("127.0.0.1");
+            welcomeThread = std::thread([this] { welcomeServer->listen_after_bind(); });
+            while (!welcomeServer->is_running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            url = QStringLiteral("http://127.0.0.1:%1/dobrodoslica").arg(port);
+        }
         PortalFixtures::Messages messages;
-        const QString url = welcomeUrl.startsWith(QLatin1Char('/')) ? server.BaseUrl() + welcomeUrl : welcomeUrl;
         messages.welcome = url.toStdString();
         portal.SetMessages(messages);
     }
@@ -45,7 +57,14 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
     QApplication::processEvents();
 }
 
-SearchWindow::~SearchWindow() = default;
+SearchWindow::~SearchWindow()
+{
+    frame.reset();
+    if (welcomeServer) {
+        welcomeServer->stop();
+        welcomeThread.join();
+    }
+}
 
 void SearchWindow::SearchFor(const QString& text)
 {

@@ -8,15 +8,20 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
 #include <vector>
+
+namespace httplib {
+class Server;
+}
 
 class CInfiniteListView;
 class IskalnoOknoInSeznam;
 class VnosnoOknoIztocnica;
 
 // The whole main window started against a fake portal on loopback whose every search finds
-// `rows` rows, shown on screen, with the input box focused. A welcome address that starts with
-// "/" is on the fake portal, which serves "/dobrodoslica" as a page with a script.
+// `rows` rows, shown on screen, with the input box focused. A welcome address "/dobrodoslica"
+// is a page with a script on a web server of its own.
 class SearchWindow {
 public:
     explicit SearchWindow(int rows, int locatedRow = 0, const QString& welcomeUrl = {});
@@ -31,6 +36,10 @@ public:
     // Presses a key on the list: one press, `repeats` auto-repeated press/release pairs, one release.
     void HoldKey(int key, int repeats);
 
+    // The welcome page's server answers each connection once: a connection that the browser
+    // kept alive would hold up the server's end by seconds.
+    std::unique_ptr<httplib::Server> welcomeServer;
+    std::thread welcomeThread;
     TestServer server;
     FakePortal portal;
     QTemporaryDir dir;

@@ -86,12 +86,42 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
             m_wordStarts.push_back(WordStart{rank, offset, static_cast<uint16_t>(dictionary)});
         }
     }
-    std::sort(m_wordStarts.begin(), m_wordStarts.end(), [this](const WordStart& a, const WordStart& b) {
+    SortWordStarts();
+    m_wordStarts.shrink_to_fit();
+    m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void SearchIndex::SortWordStarts() {
+    // Comparing texts means two cache misses per comparison; the first 8 bytes of each suffix,
+    // packed into an integer, decide most comparisons without them.
+    struct Keyed {
+        uint64_t key;
+        uint32_t index;
+    };
+    std::vector<Keyed> keyed(m_wordStarts.size());
+    for (size_t i = 0; i < m_wordStarts.size(); ++i) {
+        const std::string_view suffix = Suffix(m_wordStarts[i]);
+        uint64_t key = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            key = (key << 8) | (b < suffix.size() ? static_cast<unsigned char>(suffix[b]) : 0u);
+        }
+        keyed[i] = Keyed{key, static_cast<uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [this](const Keyed& x, const Keyed& y) {
+        if (x.key != y.key) {
+            return x.key < y.key;
+        }
+        const WordStart& a = m_wordStarts[x.index];
+        const WordStart& b = m_wordStarts[y.index];
         const int c = Suffix(a).compare(Suffix(b));
         return c != 0 ? c < 0 : (a.rank != b.rank ? a.rank < b.rank : a.offset < b.offset);
     });
-    m_wordStarts.shrink_to_fit();
-    m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::vector<WordStart> sorted;
+    sorted.reserve(keyed.size());
+    for (const Keyed& k : keyed) {
+        sorted.push_back(m_wordStarts[k.index]);
+    }
+    m_wordStarts = std::move(sorted);
 }
 
 int SearchIndex::DictionaryIndex(int64_t id) const {

@@ -50,6 +50,7 @@ private:
     static std::string_view Slice(const std::string& pool, const std::vector<uint32_t>& offsets, uint32_t i) {
         return std::string_view(pool).substr(offsets[i], offsets[i + 1] - offsets[i]);
     }
+    void SortWordStarts();
     std::string_view Suffix(const WordStart& w) const { return Folded(w.rank).substr(w.offset); }
 
     std::vector<DictionaryInfo> m_dictionaries;

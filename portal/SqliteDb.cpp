@@ -24,7 +24,8 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
 }
 
 SqliteDb::~SqliteDb() {
-    sqlite3_close(m_db);
+    // The _v2 form also closes when a statement outlives the connection object.
+    sqlite3_close_v2(m_db);
 }
 
 void SqliteDb::Exec(const char* sql) {

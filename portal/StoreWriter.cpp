@@ -85,13 +85,16 @@ void StoreWriter::Finish() {
     keys.clear();
     keys.shrink_to_fit();
 
-    auto insert = m_db->Prepare("INSERT INTO headwords(rank, dictionary_id, entry_id, headword) VALUES(?1,?2,?3,?4)");
-    for (size_t rank = 0; rank < order.size(); ++rank) {
-        const Pending& p = m_pending[order[rank]];
-        insert.Bind(1, static_cast<int64_t>(rank)).Bind(2, p.dictionaryId).Bind(3, p.entryId).Bind(4, p.headword);
-        insert.Run();
-        if (m_progress && (rank % 100000 == 0 || rank + 1 == total)) {
-            m_progress("writing the order", rank + 1, total);
+    {
+        auto insert =
+            m_db->Prepare("INSERT INTO headwords(rank, dictionary_id, entry_id, headword) VALUES(?1,?2,?3,?4)");
+        for (size_t rank = 0; rank < order.size(); ++rank) {
+            const Pending& p = m_pending[order[rank]];
+            insert.Bind(1, static_cast<int64_t>(rank)).Bind(2, p.dictionaryId).Bind(3, p.entryId).Bind(4, p.headword);
+            insert.Run();
+            if (m_progress && (rank % 100000 == 0 || rank + 1 == total)) {
+                m_progress("writing the order", rank + 1, total);
+            }
         }
     }
     m_db->Exec("COMMIT;");

@@ -147,7 +147,9 @@ int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint3
         end = hits.CountBelow(high);
     }
     std::vector<uint32_t> page;
-    constexpr uint64_t chunk = 256;
+    // The first match is usually among the first rows; when it is not, larger pages keep the
+    // cost of finding each page's start (a binary search for "*") small against the scan.
+    uint64_t chunk = 256;
     while (row < end) {
         page.clear();
         hits.Page(row, std::min(chunk, end - row), page);
@@ -161,6 +163,7 @@ int64_t QueryEngine::Locate(const HitList& hits, std::string_view pattern, uint3
             }
         }
         row += page.size();
+        chunk = std::min<uint64_t>(chunk * 4, 65536);
     }
     return -1;
 }

@@ -4,6 +4,7 @@
 #include "portal/Importer.h"
 #include "portal/SearchIndex.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -130,6 +131,23 @@ TEST_F(ImportTest, ImportIsIdempotentAndAFailedImportKeepsTheOldStore) {
 
     const std::string badLine = m_env.WriteFile("bad.tsv", "70\tA\tB\tsl\t3\t2\tsl-en\n");
     EXPECT_THROW(Importer::Run(m_db, badLine, false), std::runtime_error);
+}
+
+TEST_F(ImportTest, TakesTheIconNamedInTheCatalogue) {
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(m_env.Dir() + "/red.png")));
+    const std::string catalogue =
+        m_env.WriteFile("icons.tsv", "70\tA\tB\tsl\t1\t2\tsl-en\tred.png\n58\tC\tD\ten\t1\t1\tgcide-mini\n");
+    Importer::Run(m_db, catalogue, false);
+    const SearchIndex index(m_db);
+    QImage icon;
+    ASSERT_TRUE(icon.loadFromData(reinterpret_cast<const uchar*>(index.Icon(1).data()),
+                                  static_cast<int>(index.Icon(1).size())));
+    EXPECT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(icon.pixelColor(8, 8), QColor(Qt::red));
+    // Without one, each dictionary gets a drawn icon of its own.
+    EXPECT_NE(index.Icon(0), index.Icon(1));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "shell/MessageDialog.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -42,7 +43,7 @@ private:
     std::vector<Action> m_actions;
     std::vector<Seen> m_seen;
     QTimer m_timer;
-    MessageDialog* m_pLast = nullptr;
+    QPointer<MessageDialog> m_pLast; // a later dialog may be made at the same address
 };
 
 } // namespace ShellTestSupport

@@ -5,11 +5,11 @@
 
 QString TempFiles::CreateUnique(const QString& prefix) { return CreateUniqueWith(prefix, {}); }
 
-QString TempFiles::CreateUniqueWith(const QString& prefix, const QByteArray& data) {
+QString TempFiles::CreateUniqueWith(const QString& prefix, const QByteArray& data, const QString& suffix) {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QDir(folder).exists())
         return {};
-    QTemporaryFile file(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
+    QTemporaryFile file(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX") + suffix));
     file.setAutoRemove(false);
     if (!file.open())
         return {};

@@ -82,15 +82,12 @@ bool CBesedkoView::ShowHtml(const QString& fragment)
 
 void CBesedkoView::OnInitialUpdate()
 {
-    const QUrl welcome(m_frame.m_strWelcomeUrl, QUrl::StrictMode);
-    const QString scheme = welcome.scheme().toLower();
     // The address comes from the service: only a web page may open here, never a local file
     // or a script address.
-    if (!m_frame.m_strWelcomeUrl.isEmpty() && welcome.isValid() &&
-        (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+    if (CMainFrame::IsWebAddress(m_frame.m_strWelcomeUrl)) {
         m_pGuard->SetEntryMode(false);
         page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        load(welcome);
+        load(QUrl(m_frame.m_strWelcomeUrl.trimmed(), QUrl::StrictMode));
         m_frame.m_nPageMode = 5;
     } else {
         m_frame.m_nPageMode = 1;

@@ -1,5 +1,6 @@
 #include "search/CInfiniteListView.h"
 
+#include "search/CBesedkoView.h"
 #include "search/CInfiniteListModel.h"
 #include "shell/CMainFrame.h"
 
@@ -58,8 +59,14 @@ void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected)
 void CInfiniteListView::SelectRow(int row)
 {
     if (row < 0 || row >= ItemCount()) {
-        // No such row (an empty result): nothing to select and no entry to fetch.
+        // No such row (an empty result): nothing to select or fetch, but the view leaves the
+        // welcome page for the empty entry page, as selecting a row would.
         selectionModel()->clear();
+        if (m_frame.m_nPageMode != 2) {
+            m_frame.m_nPageMode = 1;
+            if (CBesedkoView* view = m_frame.FindEntryView())
+                view->ShowHtml(QString());
+        }
         return;
     }
     const QModelIndex index = m_pModel->index(row);

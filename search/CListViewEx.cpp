@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent)
     setShowGrid(false);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    setAutoScroll(false); // a drag below the list would scroll it and fetch pages
     setCornerButtonEnabled(false);
     // No headers; the one column always spans the list.
     horizontalHeader()->hide();
@@ -103,4 +105,13 @@ void CListViewEx::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     if (m_bWholeRow)
         InvalidateFocusRows();
+}
+
+void CListViewEx::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }

@@ -49,6 +49,9 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Dragging with a button held does not move the selection: each row it passed would
+    // fetch its entry.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     const std::vector<QImage>* m_pSmallImages = nullptr;

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
+#include <deque>
 
 class HttpClient;
 
@@ -43,5 +43,5 @@ private:
 
     std::shared_ptr<HttpClient> m_http;
     std::function<QString(int)> m_iconUrl;
-    std::vector<Pair> m_pairs;
+    std::deque<Pair> m_pairs; // appended to only, so a returned picture stays where it is
 };

@@ -122,7 +122,8 @@ void CMainFrame::WriteStylesheetFile() {
 bool CMainFrame::OnCreate() {
     m_nPageMode = 2;
     m_api.ApiMessages();
-    m_strWelcomeUrl = m_api.m_messages.m_strWelcome;
+    // A welcome address that is not a web page counts as none, so that entries show at once.
+    m_strWelcomeUrl = IsWebAddress(m_api.m_messages.m_strWelcome) ? m_api.m_messages.m_strWelcome : QString();
     if (m_strWelcomeUrl.isEmpty())
         m_nPageMode = 1;
 
@@ -289,11 +290,16 @@ int CMainFrame::ShowNewsDialog() {
     return dialog.exec();
 }
 
-bool CMainFrame::OpenWebAddress(const QString& address) {
-    // Addresses come from the service: never start a local program or open a local file.
+bool CMainFrame::IsWebAddress(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool CMainFrame::OpenWebAddress(const QString& address) {
+    // Addresses come from the service: never start a local program or open a local file.
+    if (!IsWebAddress(address))
         return false;
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
     return m_env.openUrl ? m_env.openUrl(url) : QDesktopServices::openUrl(url);
 }

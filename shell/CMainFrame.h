@@ -55,6 +55,8 @@ public:
     int ShowNewsDialog();
     // Opens an address with the desktop's handler; only http and https addresses are opened.
     bool OpenWebAddress(const QString& address);
+    // An http or https address with a host: the only kind the service may have us open.
+    static bool IsWebAddress(const QString& address);
 
     // --- shell/: commands, filter selector, clipboard (CMainFrameCommands.cpp) ----------------
     void FillFilterCombo(int number);

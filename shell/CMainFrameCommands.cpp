@@ -67,7 +67,6 @@ void CMainFrame::OnEditFilters() {
     if (!m_wndSearchPane)
         return;
     const int count = m_api.NewSearch(m_wndSearchPane->GetSearchText());
-    m_wndSearchPane->ShowCountText(count);
     m_wndSearchPane->SetResultCount(count, true);
 }
 

@@ -155,7 +155,25 @@ void CSplashScreenEx::Show() {
         m_closeTimer.start(m_nCloseTimerMs);
 }
 
-void CSplashScreenEx::Hide() { CloseNow(); }
+void CSplashScreenEx::Hide() {
+    // Start-up goes on blocking the thread right after this, so the fade-out cannot be left to
+    // an animation that would only run once the event loop starts: fade here, then close.
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    m_closeTimer.stop();
+    if ((m_nStyle & FadeOut) && isVisible()) {
+        const double start = windowOpacity();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < FadeOutMs) {
+            setWindowOpacity(start * (1.0 - double(clock.elapsed()) / FadeOutMs));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, FadeStepMs);
+            QThread::msleep(FadeStepMs);
+        }
+    }
+    close();
+}
 
 void CSplashScreenEx::CloseNow() {
     if (m_bClosing)

@@ -48,7 +48,8 @@ MessageDialog::MessageDialog(int templateId, const QString& text, QWidget* paren
         m_pDefault->setText(QStringLiteral("Posodobi"));
         m_pDefault->setGeometry(Units(79, 128, 66, 14));
         m_pSecond = new QPushButton(QStringLiteral("Zaženi Besedko"), this);
-        m_pSecond->setAutoDefault(false);
+        // Enter on this button, when it has the focus, presses it (answer 2), as on any dialog.
+        m_pSecond->setAutoDefault(true);
         m_pSecond->setGeometry(Units(162, 128, 67, 14));
         connect(m_pSecond, &QPushButton::clicked, this, [this] { done(AnswerCancel); });
         field->setGeometry(Units(7, 23, 295, 95));

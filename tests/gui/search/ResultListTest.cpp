@@ -1,5 +1,6 @@
 // The endless list: which entries the keys fetch, which rows the view asks for, and how the
 // rows are drawn.
+#include "search/CBesedkoView.h"
 #include "search/CInfiniteListModel.h"
 #include "search/CInfiniteListView.h"
 #include "search/CListRowDelegate.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -169,6 +171,38 @@ TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection)
                       window.list->visualRect(window.list->model()->index(2, 0)).center());
     EXPECT_EQ(window.frame->m_nPageMode, 1);
     EXPECT_EQ(window.EntryRows(), std::vector<int>{2});
+}
+
+TEST(ResultList, DraggingWithTheButtonHeldFetchesOnlyTheClickedRow)
+{
+    SearchWindow window(100);
+    ASSERT_TRUE(window.created);
+    FocusListAt(window, 0);
+    QWidget* viewport = window.list->viewport();
+    const auto centre = [&](int row) { return window.list->visualRect(window.list->model()->index(row, 0)).center(); };
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, centre(1));
+    for (int row = 2; row <= 6; ++row) {
+        QMouseEvent move(QEvent::MouseMove, centre(row), viewport->mapToGlobal(centre(row)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre(6));
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{1});
+    EXPECT_EQ(window.list->currentIndex().row(), 1);
+}
+
+TEST(ResultList, ASearchWithoutHitsLeavesTheWelcomePageForTheEmptyEntry)
+{
+    SearchWindow window(20);
+    ASSERT_TRUE(window.created);
+    window.portal.SetRowsFor([](const std::string& query) { return query == "nic" ? 0 : 20; });
+    // As a clipboard change or a filter choice does it while the welcome page is shown.
+    window.frame->m_nPageMode = 5;
+    window.ClearRequests();
+    window.frame->Search(QStringLiteral("nic"));
+    EXPECT_EQ(window.frame->m_nPageMode, 1);
+    EXPECT_EQ(window.frame->m_pView->m_strPage, CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
+    EXPECT_TRUE(window.server.RequestsTo("/1.0/search/get-entry").empty());
 }
 
 // Drawing: the list painted into an image.

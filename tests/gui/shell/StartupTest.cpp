@@ -7,6 +7,7 @@
 #include "shell/MyToolbar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -187,8 +188,13 @@ TEST(StartupTest, OnlyWebAddressesAreOpenedButTheProgramEndsAllTheSame) {
 }
 
 TEST(StartupTest, OptionalNoticeDeclinedGoesOnToTheNews) {
+    // Tab moves the focus from "Posodobi" to "Zaženi Besedko"; Enter then presses that button.
+    const Dialogs::Action enterOnSecond = [](MessageDialog& dialog) {
+        Dialogs::PressKey(Qt::Key_Tab)(dialog);
+        Dialogs::PressKey(Qt::Key_Return)(dialog);
+    };
     const std::vector<Dialogs::Action> declines = {Dialogs::ClickSecond(), Dialogs::PressKey(Qt::Key_Escape),
-                                                   Dialogs::CloseBox()};
+                                                   Dialogs::CloseBox(), enterOnSecond};
     for (const Dialogs::Action& decline : declines) {
         ShellStart start;
         PortalFixtures::Messages messages = Upgrade("false");
@@ -319,6 +325,12 @@ TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
     ShellStart start;
     ASSERT_TRUE(start.Start(true));
     EXPECT_TRUE(start.frame->m_pSplash.isNull());
+    // It has faded out before the start-up listing, not after the event loop starts.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("SplashScreenExClass")) {
+            EXPECT_FALSE(widget->isVisible());
+        }
+    }
     // Whatever is still fading closes and goes away by itself.
     EXPECT_TRUE(QTest::qWaitFor([] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -326,6 +338,21 @@ TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
                 return false;
         return true;
     }, 2000));
+}
+
+TEST(StartupTest, WelcomeAddressThatIsNoWebPageCountsAsNone) {
+    for (const char* welcome : {"file:///etc/passwd", "javascript:alert(1)", "dobrodoslica"}) {
+        SCOPED_TRACE(welcome);
+        ShellStart start;
+        PortalFixtures::Messages messages;
+        messages.welcome = welcome;
+        start.SetMessages(messages);
+        ASSERT_TRUE(start.Start());
+        EXPECT_TRUE(start.frame->m_strWelcomeUrl.isEmpty());
+        EXPECT_EQ(start.frame->m_nPageMode, 1);
+        // So the first listed headword's entry is shown at once.
+        EXPECT_FALSE(start.server.RequestsTo("/1.0/search/get-entry").empty());
+    }
 }
 
 TEST(StartupTest, StoredFilterPositionThatIsGoneStillStarts) {

@@ -6,11 +6,10 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: besedko-cli [--service URL] dictionaries\n"
-    "       besedko-cli [--service URL] [--filter POSITION] search WORD [COUNT]\n"
-    "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
-    "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n";
+const char* kUsage = "usage: besedko-cli [--service URL] dictionaries\n"
+                     "       besedko-cli [--service URL] [--filter POSITION] search WORD [COUNT]\n"
+                     "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
+                     "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n";
 
 bool ToNumber(const QString& text, int& value, int minimum) {
     bool ok = false;

@@ -21,7 +21,9 @@ QString IdString(const std::vector<CSlovar>& dictionaries) {
 
 } // namespace
 
-QString CPortalApi::FilterKey(int number) { return QStringLiteral("FilterSlovarjev%1").arg(number); }
+QString CPortalApi::FilterKey(int number) {
+    return QStringLiteral("FilterSlovarjev%1").arg(number);
+}
 
 bool CPortalApi::ContainsDictionary(const QString& dictionaries, int id) {
     return dictionaries.contains(QLatin1Char(',') + QString::number(id) + QLatin1Char(','));
@@ -91,7 +93,9 @@ int CPortalApi::FindFreeFilterNumber() const {
     return -1;
 }
 
-void CPortalApi::DeleteFilterKey(int number) { m_settings.RemoveGroup(FilterKey(number)); }
+void CPortalApi::DeleteFilterKey(int number) {
+    m_settings.RemoveGroup(FilterKey(number));
+}
 
 void CPortalApi::DeleteFilter(int position) {
     const CShema filter = GetFilter(position);
@@ -117,9 +121,13 @@ CShema CPortalApi::GetFilter(int position) const {
     return m_filters[size_t(position)];
 }
 
-QString CPortalApi::SelectionString() const { return IdString(m_selection); }
+QString CPortalApi::SelectionString() const {
+    return IdString(m_selection);
+}
 
-QString CPortalApi::CatalogueString() const { return IdString(m_dictionaries); }
+QString CPortalApi::CatalogueString() const {
+    return IdString(m_dictionaries);
+}
 
 void CPortalApi::AddToSelection(int dictionaryId) {
     for (const CSlovar& dictionary : m_dictionaries)

@@ -29,6 +29,10 @@ QString BuiltInSettings::WebSearchPrefix() {
     return FromEnvironment("BESEDKO_WEB_SEARCH", ServiceBaseUrl() + QStringLiteral("/Search.aspx/"));
 }
 
-QString BuiltInSettings::HelpSite() { return WithoutTrailingSlash(FromEnvironment("BESEDKO_HELP_SITE", ServiceBaseUrl())); }
+QString BuiltInSettings::HelpSite() {
+    return WithoutTrailingSlash(FromEnvironment("BESEDKO_HELP_SITE", ServiceBaseUrl()));
+}
 
-QString BuiltInSettings::FileVersion() { return QStringLiteral(BESEDKO_FILE_VERSION); }
+QString BuiltInSettings::FileVersion() {
+    return QStringLiteral(BESEDKO_FILE_VERSION);
+}

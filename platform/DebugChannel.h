@@ -10,4 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcTiming)
 namespace DebugChannel {
 // Writes one line, as one piece, to the timing channel.
 void Write(const QString& line);
-}
+} // namespace DebugChannel

@@ -16,11 +16,11 @@ public:
     };
 
     struct Response {
-        bool transferred = false;    // a complete HTTP answer arrived (any status)
-        long status = 0;             // HTTP status code, 0 when nothing arrived
-        std::string body;            // the body as received
+        bool transferred = false;     // a complete HTTP answer arrived (any status)
+        long status = 0;              // HTTP status code, 0 when nothing arrived
+        std::string body;             // the body as received
         long long contentLength = -1; // value of the Content-Length header, -1 when absent
-        QString error;               // what went wrong when nothing arrived
+        QString error;                // what went wrong when nothing arrived
 
         // A load that the service client can read: an answer with a 2xx status.
         bool Ok() const { return transferred && status >= 200 && status < 300; }

@@ -9,7 +9,9 @@ SettingsStore::SettingsStore()
 SettingsStore::SettingsStore(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
-QString SettingsStore::FilePath() const { return m_settings->fileName(); }
+QString SettingsStore::FilePath() const {
+    return m_settings->fileName();
+}
 
 bool SettingsStore::GroupExists(const QString& group) const {
     m_settings->beginGroup(group);
@@ -55,7 +57,9 @@ int SettingsStore::ReadProfileInt(const QString& key, int defaultValue) const {
     return ReadInt(ProfileGroup(), key, defaultValue);
 }
 
-bool SettingsStore::WriteProfileInt(const QString& key, int value) { return WriteInt(ProfileGroup(), key, value); }
+bool SettingsStore::WriteProfileInt(const QString& key, int value) {
+    return WriteInt(ProfileGroup(), key, value);
+}
 
 bool SettingsStore::Sync() {
     // Values are written at the moment they change, as the registry would keep them.

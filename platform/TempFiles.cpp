@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QTemporaryFile>
 
-QString TempFiles::CreateUnique(const QString& prefix) { return CreateUniqueWith(prefix, {}); }
+QString TempFiles::CreateUnique(const QString& prefix) {
+    return CreateUniqueWith(prefix, {});
+}
 
 QString TempFiles::CreateUniqueWith(const QString& prefix, const QByteArray& data, const QString& suffix) {
     const QString folder = QDir::tempPath();

@@ -10,4 +10,4 @@ QString CreateUnique(const QString& prefix);
 // Creates such a file holding `data`, its name ending in `suffix`. Returns its path, or an
 // empty text on failure.
 QString CreateUniqueWith(const QString& prefix, const QByteArray& data, const QString& suffix = {});
-}
+} // namespace TempFiles

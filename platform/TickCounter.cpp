@@ -7,7 +7,9 @@ int64_t TickCounter::Now() const {
         .count();
 }
 
-int64_t TickCounter::Frequency() const { return 1'000'000'000; }
+int64_t TickCounter::Frequency() const {
+    return 1'000'000'000;
+}
 
 TickCounter& TickCounter::Steady() {
     static TickCounter counter;

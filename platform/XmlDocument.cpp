@@ -56,9 +56,8 @@ bool XmlDocument::LoadString(std::string_view xml) {
 pugi::xml_node XmlDocument::First(pugi::xml_node node, const char* name) {
     if (!node)
         return {};
-    return node.find_node([name](pugi::xml_node n) {
-        return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
-    });
+    return node.find_node(
+        [name](pugi::xml_node n) { return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0; });
 }
 
 std::vector<pugi::xml_node> XmlDocument::All(pugi::xml_node node, const char* name) {
@@ -95,7 +94,9 @@ int XmlDocument::Number(pugi::xml_node node) {
 
 int XmlDocument::ParseNumber(std::u16string_view text) {
     size_t i = 0;
-    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; };
+    auto isSpace = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
     while (i < text.size() && isSpace(text[i]))
         ++i;
     bool negative = false;

@@ -18,22 +18,17 @@
 #include <QWebEngineSettings>
 
 CBesedkoView::CBesedkoView(CMainFrame& frame, QWidget* parent)
-    : QWebEngineView(parent),
-      m_frame(frame),
-      m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
-      m_pGuard(new CEntryRequestGuard(this))
-{
+    : QWebEngineView(parent), m_frame(frame), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
+      m_pGuard(new CEntryRequestGuard(this)) {
     setContextMenuPolicy(Qt::NoContextMenu);
     page()->setUrlRequestInterceptor(m_pGuard);
 }
 
-CBesedkoView::~CBesedkoView()
-{
+CBesedkoView::~CBesedkoView() {
     RemovePageFile();
 }
 
-QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& webSearchPrefix)
-{
+QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& webSearchPrefix) {
     QString text = fragment;
     text.replace(QStringLiteral("/Search.aspx/"), webSearchPrefix, Qt::CaseSensitive);
     text.replace(QStringLiteral("<a "), QStringLiteral("<span "), Qt::CaseSensitive);
@@ -41,17 +36,15 @@ QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& we
     return text;
 }
 
-QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPath)
-{
-    return QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"") + QStringLiteral("file://") +
-           cssPath +
+QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPath) {
+    return QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"") +
+           QStringLiteral("file://") + cssPath +
            QStringLiteral("\" /></head><BODY><div id=\"page\"><div id=\"results\"><div class=\"center\">"
                           "<ul class=\"left\"><li>") +
            rewritten + QStringLiteral("</li></ul></div></div></div></BODY></HTML>");
 }
 
-bool CBesedkoView::ShowHtml(const QString& fragment)
-{
+bool CBesedkoView::ShowHtml(const QString& fragment) {
     if (m_frame.m_nPageMode != 1)
         return true;
     m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_frame.m_strCssPath);
@@ -73,15 +66,14 @@ bool CBesedkoView::ShowHtml(const QString& fragment)
     if (!m_strPageFile.isEmpty()) {
         load(QUrl::fromLocalFile(m_strPageFile));
     } else {
-        const QString folder = m_frame.m_strCssPath.isEmpty() ? QDir::tempPath()
-                                                               : QFileInfo(m_frame.m_strCssPath).absolutePath();
+        const QString folder =
+            m_frame.m_strCssPath.isEmpty() ? QDir::tempPath() : QFileInfo(m_frame.m_strCssPath).absolutePath();
         setHtml(m_strPage, QUrl::fromLocalFile(folder + QLatin1Char('/')));
     }
     return true;
 }
 
-void CBesedkoView::OnInitialUpdate()
-{
+void CBesedkoView::OnInitialUpdate() {
     // The address comes from the service: only a web page may open here, never a local file
     // or a script address.
     if (CMainFrame::IsWebAddress(m_frame.m_strWelcomeUrl)) {
@@ -94,16 +86,14 @@ void CBesedkoView::OnInitialUpdate()
     }
 }
 
-void CBesedkoView::RemovePageFile()
-{
+void CBesedkoView::RemovePageFile() {
     if (!m_strPageFile.isEmpty()) {
         QFile::remove(m_strPageFile);
         m_strPageFile.clear();
     }
 }
 
-void CBesedkoView::HandFocusToInput()
-{
+void CBesedkoView::HandFocusToInput() {
     // Deferred: moving the focus from inside a focus-in handler would re-enter the focus chain.
     QTimer::singleShot(0, this, [this] {
         if (m_frame.m_wndSearchPane && m_frame.m_wndSearchPane->m_pInput)
@@ -111,8 +101,7 @@ void CBesedkoView::HandFocusToInput()
     });
 }
 
-bool CBesedkoView::event(QEvent* event)
-{
+bool CBesedkoView::event(QEvent* event) {
     // The browser draws into a child widget that takes the focus for the view; watch it.
     if (event->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
@@ -121,8 +110,7 @@ bool CBesedkoView::event(QEvent* event)
     return QWebEngineView::event(event);
 }
 
-bool CBesedkoView::eventFilter(QObject* watched, QEvent* event)
-{
+bool CBesedkoView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // A click into the page keeps the focus there (to select text); focus handed to the view
         // any other way goes on to the input box.
@@ -134,14 +122,12 @@ bool CBesedkoView::eventFilter(QObject* watched, QEvent* event)
     return QWebEngineView::eventFilter(watched, event);
 }
 
-void CBesedkoView::focusInEvent(QFocusEvent* event)
-{
+void CBesedkoView::focusInEvent(QFocusEvent* event) {
     QWebEngineView::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason)
         HandFocusToInput();
 }
 
-void CBesedkoView::contextMenuEvent(QContextMenuEvent* event)
-{
+void CBesedkoView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }

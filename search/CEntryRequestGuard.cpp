@@ -7,8 +7,7 @@
 
 CEntryRequestGuard::CEntryRequestGuard(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
-void CEntryRequestGuard::SetEntryMode(bool entryMode, const QStringList& allowedFiles)
-{
+void CEntryRequestGuard::SetEntryMode(bool entryMode, const QStringList& allowedFiles) {
     QMutexLocker lock(&m_mutex);
     m_bEntryMode = entryMode;
     m_allowedFiles.clear();
@@ -18,14 +17,12 @@ void CEntryRequestGuard::SetEntryMode(bool entryMode, const QStringList& allowed
     }
 }
 
-bool CEntryRequestGuard::EntryMode() const
-{
+bool CEntryRequestGuard::EntryMode() const {
     QMutexLocker lock(&m_mutex);
     return m_bEntryMode;
 }
 
-bool CEntryRequestGuard::Allows(const QUrl& url) const
-{
+bool CEntryRequestGuard::Allows(const QUrl& url) const {
     const QString scheme = url.scheme().toLower();
     // The composed page itself arrives as data; the blank page is about:blank.
     if (scheme == QLatin1String("data") || scheme == QLatin1String("about"))
@@ -36,8 +33,7 @@ bool CEntryRequestGuard::Allows(const QUrl& url) const
     return m_allowedFiles.contains(QDir::cleanPath(url.toLocalFile()));
 }
 
-void CEntryRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
-{
+void CEntryRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (EntryMode() && !Allows(info.requestUrl()))
         info.block(true);
 }

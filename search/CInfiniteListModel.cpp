@@ -3,17 +3,14 @@
 #include "search/CListViewEx.h"
 #include "shell/CMainFrame.h"
 
-CInfiniteListModel::CInfiniteListModel(CMainFrame& frame, QObject* parent) : QAbstractListModel(parent), m_frame(frame)
-{
-}
+CInfiniteListModel::CInfiniteListModel(CMainFrame& frame, QObject* parent)
+    : QAbstractListModel(parent), m_frame(frame) {}
 
-int CInfiniteListModel::rowCount(const QModelIndex& parent) const
-{
+int CInfiniteListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_nRows;
 }
 
-QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const
-{
+QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_nRows)
         return {};
     const int row = index.row();
@@ -31,16 +28,14 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant CInfiniteListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant CInfiniteListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     // The one column; the list shows no header, but the column has its name.
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return QStringLiteral("Zadetki");
     return {};
 }
 
-void CInfiniteListModel::SetRowCount(int count)
-{
+void CInfiniteListModel::SetRowCount(int count) {
     beginResetModel();
     m_nRows = count < 0 ? 0 : count;
     endResetModel();

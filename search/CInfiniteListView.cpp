@@ -9,36 +9,30 @@
 #include <QKeyEvent>
 
 CInfiniteListView::CInfiniteListView(CMainFrame& frame, QWidget* parent)
-    : CListViewEx(parent), m_frame(frame), m_pModel(new CInfiniteListModel(frame, this))
-{
+    : CListViewEx(parent), m_frame(frame), m_pModel(new CInfiniteListModel(frame, this)) {
     setObjectName(QStringLiteral("1204"));
     setModel(m_pModel);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) { OnSelectionChanged(selected); });
 }
 
-void CInfiniteListView::SetItemCount(int count)
-{
+void CInfiniteListView::SetItemCount(int count) {
     m_pModel->SetRowCount(count);
 }
 
-int CInfiniteListView::ItemCount() const
-{
+int CInfiniteListView::ItemCount() const {
     return m_pModel->rowCount();
 }
 
-int CInfiniteListView::TopRow() const
-{
+int CInfiniteListView::TopRow() const {
     return indexAt(QPoint(1, 1)).row();
 }
 
-bool CInfiniteListView::IsNavigationKey(int key)
-{
+bool CInfiniteListView::IsNavigationKey(int key) {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
-void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected)
-{
+void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected) {
     if (selected.isEmpty())
         return;
     const int row = selected.indexes().first().row();
@@ -56,8 +50,7 @@ void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected)
     m_frame.ShowEntry(row);
 }
 
-void CInfiniteListView::SelectRow(int row)
-{
+void CInfiniteListView::SelectRow(int row) {
     if (row < 0 || row >= ItemCount()) {
         // No such row (an empty result): nothing to select or fetch, but the view leaves the
         // welcome page for the empty entry page, as selecting a row would.
@@ -81,14 +74,12 @@ void CInfiniteListView::SelectRow(int row)
     scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
-void CInfiniteListView::OnInitialUpdate()
-{
+void CInfiniteListView::OnInitialUpdate() {
     ClearImages();
     m_frame.FillImageList(*this);
 }
 
-void CInfiniteListView::AddImage(const QImage& bitmap, const QColor& transparent)
-{
+void CInfiniteListView::AddImage(const QImage& bitmap, const QColor& transparent) {
     QImage image = bitmap.scaled(16, 16).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = transparent.rgb();
     for (int y = 0; y < image.height(); ++y) {
@@ -102,26 +93,22 @@ void CInfiniteListView::AddImage(const QImage& bitmap, const QColor& transparent
     SetSmallImages(&m_imageList);
 }
 
-void CInfiniteListView::ClearImages()
-{
+void CInfiniteListView::ClearImages() {
     m_imageList.clear();
     SetSmallImages(&m_imageList);
 }
 
-void CInfiniteListView::keyboardSearch(const QString&)
-{
+void CInfiniteListView::keyboardSearch(const QString&) {
     // Typed letters never move the selection.
 }
 
-void CInfiniteListView::keyPressEvent(QKeyEvent* event)
-{
+void CInfiniteListView::keyPressEvent(QKeyEvent* event) {
     if (IsNavigationKey(event->key()))
         m_heldKeys.insert(event->key());
     CListViewEx::keyPressEvent(event);
 }
 
-void CInfiniteListView::keyReleaseEvent(QKeyEvent* event)
-{
+void CInfiniteListView::keyReleaseEvent(QKeyEvent* event) {
     // An auto-repeat release is not the end of the key press: the key is still held.
     if (IsNavigationKey(event->key()) && !event->isAutoRepeat()) {
         m_heldKeys.remove(event->key());
@@ -133,14 +120,12 @@ void CInfiniteListView::keyReleaseEvent(QKeyEvent* event)
     CListViewEx::keyReleaseEvent(event);
 }
 
-void CInfiniteListView::focusOutEvent(QFocusEvent* event)
-{
+void CInfiniteListView::focusOutEvent(QFocusEvent* event) {
     // A key released elsewhere never reaches us; do not wait for it forever.
     m_heldKeys.clear();
     CListViewEx::focusOutEvent(event);
 }
 
-void CInfiniteListView::contextMenuEvent(QContextMenuEvent* event)
-{
+void CInfiniteListView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }

@@ -52,6 +52,6 @@ private:
     CMainFrame& m_frame;
     CInfiniteListModel* m_pModel;
     std::vector<QImage> m_imageList;
-    QSet<int> m_heldKeys;       // navigation keys pressed and not yet released
-    bool m_bSelecting = false;  // inside SelectRow, which shows the entry itself
+    QSet<int> m_heldKeys;      // navigation keys pressed and not yet released
+    bool m_bSelecting = false; // inside SelectRow, which shows the entry itself
 };

@@ -12,8 +12,7 @@ constexpr int IconSize = 16;
 constexpr int IconLeft = 2;
 
 // The icon as a selected row shows it: half its own colour, half the highlight colour.
-QImage Blended(const QImage& icon, const QColor& highlight)
-{
+QImage Blended(const QImage& icon, const QColor& highlight) {
     QImage image = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
@@ -22,29 +21,25 @@ QImage Blended(const QImage& icon, const QColor& highlight)
     painter.fillRect(image.rect(), half);
     return image;
 }
-}
+} // namespace
 
 CListRowDelegate::CListRowDelegate(CListViewEx* list) : QStyledItemDelegate(list), m_pList(list) {}
 
-QRect CListRowDelegate::IconRect(const QRect& itemRect)
-{
+QRect CListRowDelegate::IconRect(const QRect& itemRect) {
     return QRect(itemRect.left() + IconLeft, itemRect.top() + (itemRect.height() - IconSize) / 2, IconSize, IconSize);
 }
 
-QRect CListRowDelegate::LabelRect(const QRect& itemRect)
-{
+QRect CListRowDelegate::LabelRect(const QRect& itemRect) {
     const int left = itemRect.left() + IconLeft + IconSize + 2;
     return QRect(left, itemRect.top(), std::max(0, itemRect.right() + 1 - left), itemRect.height());
 }
 
-QSize CListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
-{
+QSize CListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width() > 0 ? option.rect.width() : m_pList->viewport()->width(),
                  CListViewEx::RowHeight());
 }
 
-void CListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
+void CListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect itemRect = option.rect;
     // The image first, then the text: the order in which the row is asked of the frame.
     const QVariant imageValue = index.data(CListViewEx::ImageIndexRole);

@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent)
-{
+CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent) {
     const QPalette pal = palette();
     m_colText = pal.color(QPalette::Text);
     m_colTextBack = pal.color(QPalette::Base);
@@ -38,8 +37,7 @@ CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent)
     setItemDelegate(new CListRowDelegate(this));
 }
 
-QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, int columnWidth, int offset)
-{
+QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, int columnWidth, int offset) {
     const QString text = whole.left(MaxTextLength);
     const int len = int(text.size());
     if (len == 0 || metrics.horizontalAdvance(text) + offset <= columnWidth)
@@ -53,27 +51,23 @@ QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, 
     return text.left(std::max(i, 1)) + QStringLiteral("...");
 }
 
-QFont CListViewEx::RowFont()
-{
+QFont CListViewEx::RowFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(10);
     return font;
 }
 
-int CListViewEx::RowHeight()
-{
+int CListViewEx::RowHeight() {
     const QFontMetrics metrics(RowFont());
     return std::max(metrics.height(), 16) + 2;
 }
 
-void CListViewEx::SetSmallImages(const std::vector<QImage>* images)
-{
+void CListViewEx::SetSmallImages(const std::vector<QImage>* images) {
     m_pSmallImages = images;
     viewport()->update();
 }
 
-void CListViewEx::InvalidateFocusRows()
-{
+void CListViewEx::InvalidateFocusRows() {
     const QModelIndex current = currentIndex();
     if (current.isValid())
         viewport()->update(visualRect(current));
@@ -83,8 +77,7 @@ void CListViewEx::InvalidateFocusRows()
     }
 }
 
-QModelIndex CListViewEx::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
+QModelIndex CListViewEx::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const int rows = model() ? model()->rowCount() : 0;
     if (rows > 0 && cursorAction == MoveHome)
         return model()->index(0, 0);
@@ -93,22 +86,19 @@ QModelIndex CListViewEx::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
-void CListViewEx::focusInEvent(QFocusEvent* event)
-{
+void CListViewEx::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (m_bWholeRow)
         InvalidateFocusRows();
 }
 
-void CListViewEx::focusOutEvent(QFocusEvent* event)
-{
+void CListViewEx::focusOutEvent(QFocusEvent* event) {
     QTableView::focusOutEvent(event);
     if (m_bWholeRow)
         InvalidateFocusRows();
 }
 
-void CListViewEx::mouseMoveEvent(QMouseEvent* event)
-{
+void CListViewEx::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() != Qt::NoButton) {
         event->accept();
         return;

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QTableView>
 #include <QString>
+#include <QTableView>
 
 #include <vector>
 

@@ -10,8 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 
-IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
-{
+IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame) {
     setObjectName(QStringLiteral("1200"));
     m_pList = new CInfiniteListView(frame, this);
     m_pList->SetItemCount(1);
@@ -26,18 +25,15 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : Q
     m_frame.m_api.SetCountRedraw([this] { ShowCountText(m_nResultCount); });
 }
 
-IskalnoOknoInSeznam::~IskalnoOknoInSeznam()
-{
+IskalnoOknoInSeznam::~IskalnoOknoInSeznam() {
     m_frame.m_api.SetCountRedraw({});
 }
 
-QString IskalnoOknoInSeznam::GetSearchText() const
-{
+QString IskalnoOknoInSeznam::GetSearchText() const {
     return m_pInput->text();
 }
 
-QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs)
-{
+QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs) {
     QLocale locale(QLocale::Slovenian, QLocale::Slovenia);
     // Like "%.2f" under the Slovenian locale: a decimal comma and no grouping.
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -52,13 +48,11 @@ QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs)
         .arg(group((count / 1000) % 1000), group(count % 1000), ms);
 }
 
-void IskalnoOknoInSeznam::ShowCountText(int count)
-{
+void IskalnoOknoInSeznam::ShowCountText(int count) {
     m_pCountLabel->SetText(CountText(count, m_frame.m_api.m_dElapsedUs));
 }
 
-void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst)
-{
+void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst) {
     ShowCountText(count);
     m_nResultCount = count;
     m_pList->SetItemCount(count);
@@ -66,14 +60,12 @@ void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst)
         m_pList->SelectRow(0);
 }
 
-int IskalnoOknoInSeznam::MeasuredTextHeight() const
-{
+int IskalnoOknoInSeznam::MeasuredTextHeight() const {
     const QFontMetrics metrics(m_pInput->font());
     return metrics.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("GGgg88jjytT")).height();
 }
 
-IskalnoOknoInSeznam::Layout IskalnoOknoInSeznam::LayoutFor(int cx, int cy, int h)
-{
+IskalnoOknoInSeznam::Layout IskalnoOknoInSeznam::LayoutFor(int cx, int cy, int h) {
     Layout layout;
     layout.input = QRect(2, 2, cx - 6, h + 6);
     layout.countLabel = QRect(2, h + 12, cx - 4, h + 10);
@@ -81,8 +73,7 @@ IskalnoOknoInSeznam::Layout IskalnoOknoInSeznam::LayoutFor(int cx, int cy, int h
     return layout;
 }
 
-void IskalnoOknoInSeznam::resizeEvent(QResizeEvent* event)
-{
+void IskalnoOknoInSeznam::resizeEvent(QResizeEvent* event) {
     const Layout layout = LayoutFor(width(), height(), MeasuredTextHeight());
     m_pInput->setGeometry(layout.input);
     m_pCountLabel->setGeometry(layout.countLabel);
@@ -90,13 +81,11 @@ void IskalnoOknoInSeznam::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void IskalnoOknoInSeznam::paintEvent(QPaintEvent*)
-{
+void IskalnoOknoInSeznam::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(230, 230, 230));
 }
 
-void IskalnoOknoInSeznam::contextMenuEvent(QContextMenuEvent* event)
-{
+void IskalnoOknoInSeznam::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }

@@ -3,19 +3,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent) : QWidget(parent)
-{
+StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StaticSteviloRezultatov::SetText(const QString& text)
-{
+void StaticSteviloRezultatov::SetText(const QString& text) {
     m_strText = text;
     update();
 }
 
-void StaticSteviloRezultatov::paintEvent(QPaintEvent*)
-{
+void StaticSteviloRezultatov::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(230, 230, 230));
     painter.setPen(QColor(92, 92, 92));

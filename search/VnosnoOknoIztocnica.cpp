@@ -11,26 +11,22 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-VnosnoOknoIztocnica::VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent) : QLineEdit(parent), m_frame(frame)
-{
+VnosnoOknoIztocnica::VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent) : QLineEdit(parent), m_frame(frame) {
     setAlignment(Qt::AlignLeft);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 namespace {
-bool IsEnter(int key)
-{
+bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool CtrlHeld(const QKeyEvent* event)
-{
+bool CtrlHeld(const QKeyEvent* event) {
     return (event->modifiers() & Qt::ControlModifier) != 0;
 }
-}
+} // namespace
 
-void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event)
-{
+void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event) {
     // Enter and Ctrl+V act on their release; letting the press through as well would search
     // twice or paste twice.
     if (IsEnter(event->key()) || (CtrlHeld(event) && event->key() == Qt::Key_V)) {
@@ -47,8 +43,7 @@ void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event)
     }
 }
 
-bool VnosnoOknoIztocnica::Fits(const QString& candidate) const
-{
+bool VnosnoOknoIztocnica::Fits(const QString& candidate) const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
@@ -58,8 +53,7 @@ bool VnosnoOknoIztocnica::Fits(const QString& candidate) const
     return fontMetrics().horizontalAdvance(candidate) <= width;
 }
 
-void VnosnoOknoIztocnica::PasteWhatFits()
-{
+void VnosnoOknoIztocnica::PasteWhatFits() {
     QString clip = QGuiApplication::clipboard()->text();
     // A single-line box takes the first line.
     const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -80,8 +74,7 @@ void VnosnoOknoIztocnica::PasteWhatFits()
     setCursorPosition(start + take);
 }
 
-void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event)
-{
+void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         QLineEdit::keyReleaseEvent(event);
         return;
@@ -111,25 +104,21 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event)
     QLineEdit::keyReleaseEvent(event);
 }
 
-void VnosnoOknoIztocnica::SelectWholeText()
-{
+void VnosnoOknoIztocnica::SelectWholeText() {
     selectAll();
 }
 
-void VnosnoOknoIztocnica::focusInEvent(QFocusEvent* event)
-{
+void VnosnoOknoIztocnica::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     SelectWholeText();
 }
 
-void VnosnoOknoIztocnica::focusOutEvent(QFocusEvent* event)
-{
+void VnosnoOknoIztocnica::focusOutEvent(QFocusEvent* event) {
     m_nClickState = 0;
     QLineEdit::focusOutEvent(event);
 }
 
-void VnosnoOknoIztocnica::mouseReleaseEvent(QMouseEvent* event)
-{
+void VnosnoOknoIztocnica::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && m_nClickState == 0) {
         m_nClickState = 2;

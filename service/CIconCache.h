@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
-#include <deque>
 
 class HttpClient;
 

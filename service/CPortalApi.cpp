@@ -12,13 +12,16 @@
 CPortalApi::CPortalApi(Config config, SettingsStore& settings, std::shared_ptr<HttpClient> http,
                        const TickCounter* clock)
     : m_strBaseUrl(config.baseUrl), m_config(std::move(config)), m_settings(settings),
-      m_http(http ? std::move(http) : std::make_shared<HttpClient>()), m_clock(clock ? clock : &TickCounter::Steady()) {}
+      m_http(http ? std::move(http) : std::make_shared<HttpClient>()), m_clock(clock ? clock : &TickCounter::Steady()) {
+}
 
 CPortalApi::~CPortalApi() = default;
 
 // ---- Value encoding ---------------------------------------------------------------------------
 
-QByteArray CPortalApi::EncodeUtf8(const QString& text) { return text.toUtf8(); }
+QByteArray CPortalApi::EncodeUtf8(const QString& text) {
+    return text.toUtf8();
+}
 
 QString CPortalApi::PercentEncode(const QByteArray& bytes) {
     static const char kHex[] = "0123456789abcdef";

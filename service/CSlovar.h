@@ -14,6 +14,6 @@ struct CSlovar {
     QString m_strName;
     QString m_strAuthor;
     std::shared_ptr<const LanguageList> m_pLanguages = std::make_shared<const LanguageList>();
-    int m_nType = 0;        // 1 general, 2 terminological
-    int m_nLingualism = 0;  // 1 monolingual, 2 multilingual
+    int m_nType = 0;       // 1 general, 2 terminological
+    int m_nLingualism = 0; // 1 monolingual, 2 multilingual
 };

@@ -41,11 +41,9 @@ CPortalApi::Config ServiceConfig(const CMainFrame::Environment& environment) {
 } // namespace
 
 CMainFrame::CMainFrame(Environment environment)
-    : QMainWindow(nullptr),
-      m_env(std::move(environment)),
+    : QMainWindow(nullptr), m_env(std::move(environment)),
       m_ownSettings(m_env.settings ? nullptr : std::make_unique<SettingsStore>()),
-      m_settings(m_env.settings ? *m_env.settings : *m_ownSettings),
-      m_http(std::make_shared<HttpClient>()),
+      m_settings(m_env.settings ? *m_env.settings : *m_ownSettings), m_http(std::make_shared<HttpClient>()),
       m_icons(m_http, [this](int dictionaryId) { return m_api.DictionaryIconUrl(dictionaryId); }),
       m_api(ServiceConfig(m_env), m_settings, m_http) {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -188,8 +186,7 @@ bool CMainFrame::EndStart() {
 }
 
 void CMainFrame::RemoveLeftoverFile() {
-    const QString folder =
-        m_env.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_env.programFolder;
+    const QString folder = m_env.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_env.programFolder;
     const QString path = QDir(folder).filePath(QStringLiteral("tempFile"));
     if (QFile::exists(path))
         QFile::remove(path);
@@ -284,8 +281,8 @@ int CMainFrame::ShowNewsDialog() {
     messages.m_strNewsBody.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     messages.m_strNewsLog.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     messages.m_strNewsLog.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
-    const QString text = messages.m_strNewsBody + QLatin1String("\r\n\r\n") + messages.m_strNewsLog +
-                         QLatin1String("\r\n");
+    const QString text =
+        messages.m_strNewsBody + QLatin1String("\r\n\r\n") + messages.m_strNewsLog + QLatin1String("\r\n");
     MessageDialog dialog(MessageDialog::News, text);
     return dialog.exec();
 }
@@ -293,7 +290,8 @@ int CMainFrame::ShowNewsDialog() {
 bool CMainFrame::IsWebAddress(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 bool CMainFrame::OpenWebAddress(const QString& address) {

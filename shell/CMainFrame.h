@@ -46,7 +46,7 @@ public:
     ~CMainFrame() override;
 
     // --- shell/: start-up and layout (CMainFrame.cpp) -----------------------------------------
-    bool OnCreate();          // the whole window creation; false when it failed or must end
+    bool OnCreate();                             // the whole window creation; false when it failed or must end
     int ExitCode() const { return m_nExitCode; } // 1 when an upgrade notice ended the start
     void LoadStartupData();
     bool CreateOutlookBar();
@@ -93,7 +93,7 @@ public:
     QString m_strCssPath;
     QRect m_rcSizeMove;
     QPointer<CSplashScreenEx> m_pSplash; // the splash deletes itself when it closes
-    int m_nPageMode = 2; // 2 start-up, 1 entries shown, 5 welcome page shown
+    int m_nPageMode = 2;                 // 2 start-up, 1 entries shown, 5 welcome page shown
     QString m_strWelcomeUrl;
     int m_bAlwaysOnTop = 0;
     int m_bCheckClipboard = 0;

@@ -96,7 +96,9 @@ void CMainFrame::OnCheckClipboard() {
         action->setChecked(m_bCheckClipboard == 1);
 }
 
-void CMainFrame::OnHelp() { OpenWebAddress(BuiltInSettings::HelpSite() + QStringLiteral("/besedko-pomoc")); }
+void CMainFrame::OnHelp() {
+    OpenWebAddress(BuiltInSettings::HelpSite() + QStringLiteral("/besedko-pomoc"));
+}
 
 void CMainFrame::OnClipboardChanged() {
     if (m_bCheckClipboard != 1 || !m_wndSearchPane || !m_wndSearchPane->m_pInput)

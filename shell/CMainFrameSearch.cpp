@@ -11,8 +11,7 @@
 
 #include <QCoreApplication>
 
-int CMainFrame::Search(const QString& word)
-{
+int CMainFrame::Search(const QString& word) {
     const int n = m_api.NewSearch(word);
     m_wndSearchPane->SetResultCount(n, false);
     if (n == 0) {
@@ -32,8 +31,7 @@ int CMainFrame::Search(const QString& word)
     return row;
 }
 
-int CMainFrame::PositionList()
-{
+int CMainFrame::PositionList() {
     const QString text = m_wndSearchPane->GetSearchText();
     const QString pattern = text + QLatin1Char('*');
     const int row = m_api.LocateHeadword(text, pattern);
@@ -47,15 +45,13 @@ int CMainFrame::PositionList()
     return row;
 }
 
-int CMainFrame::SearchAndCount(const QString& word, bool selectFirst)
-{
+int CMainFrame::SearchAndCount(const QString& word, bool selectFirst) {
     const int n = m_api.NewSearch(word);
     m_wndSearchPane->SetResultCount(n, selectFirst);
     return n;
 }
 
-void CMainFrame::ShowVersion()
-{
+void CMainFrame::ShowVersion() {
     CBesedkoView* view = FindEntryView();
     if (!view)
         return;
@@ -64,19 +60,16 @@ void CMainFrame::ShowVersion()
     view->ShowHtml(QStringLiteral("Verzija:") + version.GetFileVersion() + QStringLiteral("<br/>Pot:") + path);
 }
 
-QString CMainFrame::GetRowText(int row)
-{
+QString CMainFrame::GetRowText(int row) {
     return m_api.GetHitHeadword(row, m_wndSearchPane->GetSearchText());
 }
 
-int CMainFrame::GetRowImage(int row)
-{
+int CMainFrame::GetRowImage(int row) {
     const int id = m_api.GetHitDictionaryId(row, m_wndSearchPane->GetSearchText());
     return m_icons.PositionOf(id);
 }
 
-void CMainFrame::FillImageList(CInfiniteListView& list)
-{
+void CMainFrame::FillImageList(CInfiniteListView& list) {
     // The icon cache holds the catalogue in catalogue order, so a dictionary's position in the
     // cache is the index of its image here.
     for (const CSlovar& dictionary : m_api.m_dictionaries) {
@@ -88,8 +81,7 @@ void CMainFrame::FillImageList(CInfiniteListView& list)
     list.viewport()->update();
 }
 
-void CMainFrame::ShowEntry(int row)
-{
+void CMainFrame::ShowEntry(int row) {
     const QString text = m_wndSearchPane->GetSearchText();
     const QString html = m_api.GetHitEntry(row, text);
     CBesedkoView* view = FindEntryView();
@@ -107,7 +99,6 @@ void CMainFrame::ShowEntry(int row)
     }
 }
 
-CBesedkoView* CMainFrame::FindEntryView() const
-{
+CBesedkoView* CMainFrame::FindEntryView() const {
     return m_pView;
 }

@@ -84,9 +84,13 @@ void MessageDialog::AddLabel(int y) {
     label->setGeometry(Units(7, y, 295, 10));
 }
 
-QString MessageDialog::FieldText() const { return m_pText ? m_pText->toPlainText() : m_pLine->text(); }
+QString MessageDialog::FieldText() const {
+    return m_pText ? m_pText->toPlainText() : m_pLine->text();
+}
 
-void MessageDialog::reject() { done(AnswerCancel); }
+void MessageDialog::reject() {
+    done(AnswerCancel);
+}
 
 QRect MessageDialog::Units(int x, int y, int width, int height) const {
     const QFontMetrics metrics(font());

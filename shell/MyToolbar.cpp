@@ -22,8 +22,9 @@ void MyToolbar::BuildButtons() {
     m_pFilterCombo->setObjectName(QStringLiteral("32817"));
     m_pFilterCombo->setEditable(false);
     m_pFilterCombo->setFixedWidth(SelectorWidth);
-    m_pFilterCombo->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(Label(FilterSelector).toHtmlEscaped(),
-                                                                     Description(FilterSelector).toHtmlEscaped()));
+    m_pFilterCombo->setToolTip(
+        QStringLiteral("<b>%1</b><br>%2")
+            .arg(Label(FilterSelector).toHtmlEscaped(), Description(FilterSelector).toHtmlEscaped()));
     // Only a pick by the user counts; filling the list or selecting from code does not.
     connect(m_pFilterCombo, &QComboBox::activated, this, &MyToolbar::filterChosen);
     addWidget(m_pFilterCombo);

@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-LocalPortalProcess::LocalPortalProcess(const QString& dbPath, int dictionaries, long long entries)
-{
+LocalPortalProcess::LocalPortalProcess(const QString& dbPath, int dictionaries, long long entries) {
     const QString exe = QStringLiteral(BESEDKO_PORTAL_EXE);
     if (!QFileInfo::exists(dbPath)) {
         std::fprintf(stderr, "making the synthetic store %s (%lld headwords)\n", qPrintable(dbPath), entries);
@@ -20,7 +19,8 @@ LocalPortalProcess::LocalPortalProcess(const QString& dbPath, int dictionaries, 
                           QString::number(dictionaries), QStringLiteral("--entries"), QString::number(entries)});
         synth.waitForFinished(-1);
     }
-    m_logPath = QDir::temp().filePath(QStringLiteral("besedko-gui-bench-%1.log").arg(QCoreApplication::applicationPid()));
+    m_logPath =
+        QDir::temp().filePath(QStringLiteral("besedko-gui-bench-%1.log").arg(QCoreApplication::applicationPid()));
     m_process.setStandardErrorFile(m_logPath);
     m_process.start(exe, {QStringLiteral("serve"), QStringLiteral("--db"), dbPath, QStringLiteral("--port"),
                           QStringLiteral("0"), QStringLiteral("--log")});
@@ -37,20 +37,17 @@ LocalPortalProcess::LocalPortalProcess(const QString& dbPath, int dictionaries, 
     std::fprintf(stderr, "%s", out.constData());
 }
 
-LocalPortalProcess::~LocalPortalProcess()
-{
+LocalPortalProcess::~LocalPortalProcess() {
     m_process.terminate();
     m_process.waitForFinished(5000);
     QFile::remove(m_logPath);
 }
 
-QString LocalPortalProcess::BaseUrl() const
-{
+QString LocalPortalProcess::BaseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
-std::map<std::string, int> LocalPortalProcess::RequestCounts() const
-{
+std::map<std::string, int> LocalPortalProcess::RequestCounts() const {
     QThread::msleep(30); // the log line follows the answer
     std::map<std::string, int> counts;
     QFile log(m_logPath);

@@ -26,8 +26,7 @@
 
 namespace {
 
-long ResidentKb()
-{
+long ResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -42,8 +41,7 @@ long ResidentKb()
 // Draws the list's visible rows now. A window that hosts the browser view composes its frames
 // on the display's schedule, so repaint() may wait for the next frame; rendering into an image
 // draws at once and measures the drawing alone.
-void DrawScreen(CInfiniteListView* list)
-{
+void DrawScreen(CInfiniteListView* list) {
     QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     list->viewport()->render(&image);
 }
@@ -52,33 +50,31 @@ struct Stats {
     double median = 0, min = 0, max = 0;
 };
 
-Stats Summarise(std::vector<double> values)
-{
+Stats Summarise(std::vector<double> values) {
     if (values.empty())
         return {};
     std::sort(values.begin(), values.end());
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-int Count(const std::map<std::string, int>& counts, const char* path)
-{
+int Count(const std::map<std::string, int>& counts, const char* path) {
     const auto it = counts.find(path);
     return it == counts.end() ? 0 : it->second;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     const QString db = qEnvironmentVariableIsEmpty("BESEDKO_BENCH_DB") ? QStringLiteral("/tmp/besedko-bench-2m.db")
-                                                                        : qEnvironmentVariable("BESEDKO_BENCH_DB");
-    const long long entries =
-        qEnvironmentVariableIsEmpty("BESEDKO_BENCH_ENTRIES") ? 2000000 : qEnvironmentVariable("BESEDKO_BENCH_ENTRIES").toLongLong();
+                                                                       : qEnvironmentVariable("BESEDKO_BENCH_DB");
+    const long long entries = qEnvironmentVariableIsEmpty("BESEDKO_BENCH_ENTRIES")
+                                  ? 2000000
+                                  : qEnvironmentVariable("BESEDKO_BENCH_ENTRIES").toLongLong();
     LocalPortalProcess portal(db, 50, entries);
     if (!portal.Started()) {
         std::fprintf(stderr, "the local portal did not start\n");
@@ -133,7 +129,8 @@ int main(int argc, char** argv)
     // The window as it stands after the last search, for whoever looks at the figures.
     if (!qEnvironmentVariableIsEmpty("BESEDKO_SCREENSHOT_DIR")) {
         QTest::qWait(300);
-        const QString path = QDir(qEnvironmentVariable("BESEDKO_SCREENSHOT_DIR")).filePath(QStringLiteral("besedko-bench.png"));
+        const QString path =
+            QDir(qEnvironmentVariable("BESEDKO_SCREENSHOT_DIR")).filePath(QStringLiteral("besedko-bench.png"));
         if (frame.grab().save(path))
             std::printf("screenshot: %s\n", qPrintable(path));
     }

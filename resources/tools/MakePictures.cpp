@@ -16,8 +16,7 @@ namespace {
 
 const QRgb kTransparentKey = qRgb(254, 254, 254);
 
-QImage RenderSvg(const QString& path, int width, int height)
-{
+QImage RenderSvg(const QString& path, int width, int height) {
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) {
         return {};
@@ -34,8 +33,7 @@ QImage RenderSvg(const QString& path, int width, int height)
 }
 
 // Composites a premultiplied pixel over an opaque colour.
-QRgb Over(QRgb premultiplied, QRgb under)
-{
+QRgb Over(QRgb premultiplied, QRgb under) {
     const int a = qAlpha(premultiplied);
     auto channel = [a](int top, int bottom) { return top + (bottom * (255 - a) + 127) / 255; };
     return qRgb(channel(qRed(premultiplied), qRed(under)), channel(qGreen(premultiplied), qGreen(under)),
@@ -45,8 +43,7 @@ QRgb Over(QRgb premultiplied, QRgb under)
 // A picture whose background the splash window cuts away. Pixels less than half covered become
 // the key colour; the rest of the outline is blended against the shape's own edge colour, so the
 // cut leaves a clean staircase in that colour instead of a pale fringe.
-QImage FlattenShape(const QImage& rendered, QRgb edge)
-{
+QImage FlattenShape(const QImage& rendered, QRgb edge) {
     QImage out(rendered.size(), QImage::Format_RGB888);
     for (int y = 0; y < rendered.height(); ++y) {
         for (int x = 0; x < rendered.width(); ++x) {
@@ -64,8 +61,7 @@ QImage FlattenShape(const QImage& rendered, QRgb edge)
     return out;
 }
 
-QImage FlattenOnto(const QImage& rendered, QRgb background)
-{
+QImage FlattenOnto(const QImage& rendered, QRgb background) {
     QImage out(rendered.size(), QImage::Format_RGB888);
     for (int y = 0; y < rendered.height(); ++y) {
         for (int x = 0; x < rendered.width(); ++x) {
@@ -80,8 +76,8 @@ struct Picture {
     const char* target;
     int width;
     int height;
-    bool shaped;     // cut out of the key colour (splash) or laid on a plain background
-    QRgb colour;     // edge colour of the shape, or the background
+    bool shaped; // cut out of the key colour (splash) or laid on a plain background
+    QRgb colour; // edge colour of the shape, or the background
 };
 
 const Picture kPictures[] = {
@@ -90,10 +86,9 @@ const Picture kPictures[] = {
     {"317@2x.svg", "317@2x.png", 32, 32, false, qRgb(255, 255, 255)},
 };
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: besedko-make-pictures <art folder> <bitmaps folder>\n");
@@ -102,14 +97,14 @@ int main(int argc, char** argv)
     const QDir art(QString::fromLocal8Bit(argv[1]));
     const QDir bitmaps(QString::fromLocal8Bit(argv[2]));
     for (const Picture& picture : kPictures) {
-        const QImage rendered = RenderSvg(art.filePath(QString::fromLatin1(picture.source)), picture.width,
-                                          picture.height);
+        const QImage rendered =
+            RenderSvg(art.filePath(QString::fromLatin1(picture.source)), picture.width, picture.height);
         if (rendered.isNull()) {
             std::fprintf(stderr, "cannot render %s\n", picture.source);
             return 1;
         }
-        const QImage flat = picture.shaped ? FlattenShape(rendered, picture.colour)
-                                           : FlattenOnto(rendered, picture.colour);
+        const QImage flat =
+            picture.shaped ? FlattenShape(rendered, picture.colour) : FlattenOnto(rendered, picture.colour);
         const QString target = bitmaps.filePath(QString::fromLatin1(picture.target));
         if (!flat.save(target, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(target));

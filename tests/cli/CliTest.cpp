@@ -89,8 +89,8 @@ TEST_F(CliTest, NoHitsIsNotAnError) {
 }
 
 TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
-    Result r = Run({QStringLiteral("--service"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("dictionaries")},
-                   false);
+    Result r =
+        Run({QStringLiteral("--service"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("dictionaries")}, false);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("http://127.0.0.1:1"), std::string::npos);
@@ -102,12 +102,11 @@ TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
     EXPECT_NE(r.err.find("not XML"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("licenceKey"), std::string::npos); // the key stays out of messages
 
-    for (const QStringList& bad : {QStringList{}, QStringList{QStringLiteral("search")},
-                                   QStringList{QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("-1"),
-                                               QStringLiteral("2")},
-                                   QStringList{QStringLiteral("--filter"), QStringLiteral("x"), QStringLiteral("search"),
-                                               QStringLiteral("a")},
-                                   QStringList{QStringLiteral("fly")}}) {
+    for (const QStringList& bad :
+         {QStringList{}, QStringList{QStringLiteral("search")},
+          QStringList{QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("-1"), QStringLiteral("2")},
+          QStringList{QStringLiteral("--filter"), QStringLiteral("x"), QStringLiteral("search"), QStringLiteral("a")},
+          QStringList{QStringLiteral("fly")}}) {
         r = Run(bad);
         EXPECT_EQ(r.status, 2) << bad.join(QLatin1Char(' ')).toStdString();
         EXPECT_NE(r.err.find("usage:"), std::string::npos);

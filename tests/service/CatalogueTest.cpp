@@ -53,7 +53,7 @@ TEST(CatalogueTest, ChildrenInAnyOrderMissingOnesAndNestedDictionaries) {
     std::vector<CSlovar> list;
     EXPECT_EQ(c.api.ApiDictionaryList(list), 2);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].m_nId, 5); // its own id comes first in document order
+    EXPECT_EQ(list[0].m_nId, 5);                         // its own id comes first in document order
     EXPECT_EQ(list[0].m_strName.toStdString(), "Inner"); // found below the outer one
     EXPECT_EQ(list[0].m_nType, 0);
     EXPECT_EQ(list[1].m_nId, 6);

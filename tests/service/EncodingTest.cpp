@@ -20,14 +20,13 @@ TEST_P(EncodingTest, EncodesUtf8BytesAsTheServiceExpects) {
     EXPECT_EQ(CPortalApi::Encode(QString::fromUtf16(c.text)).toStdString(), c.encoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, EncodingTest,
-                         ::testing::Values(EncodingCase{u"a b", "a%20b"}, EncodingCase{u"č", "%c4%8d"},
-                                           EncodingCase{u"-", "%2d"}, EncodingCase{u"*", "%2a"},
-                                           EncodingCase{u"~", "%7e"}, EncodingCase{u"A.b_c:d/9", "A.b_c:d/9"},
-                                           EncodingCase{u"\\", "/"}, EncodingCase{u"", ""},
-                                           EncodingCase{u"\t", "%09"}, EncodingCase{u"%&=+?", "%25%26%3d%2b%3f"},
-                                           EncodingCase{u"Žaba", "%c5%bdaba"}, EncodingCase{u"\U0001F600", "%f0%9f%98%80"},
-                                           EncodingCase{u"a\nb", "a%0ab"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, EncodingTest,
+    ::testing::Values(EncodingCase{u"a b", "a%20b"}, EncodingCase{u"č", "%c4%8d"}, EncodingCase{u"-", "%2d"},
+                      EncodingCase{u"*", "%2a"}, EncodingCase{u"~", "%7e"}, EncodingCase{u"A.b_c:d/9", "A.b_c:d/9"},
+                      EncodingCase{u"\\", "/"}, EncodingCase{u"", ""}, EncodingCase{u"\t", "%09"},
+                      EncodingCase{u"%&=+?", "%25%26%3d%2b%3f"}, EncodingCase{u"Žaba", "%c5%bdaba"},
+                      EncodingCase{u"\U0001F600", "%f0%9f%98%80"}, EncodingCase{u"a\nb", "a%0ab"}));
 
 class UrlTest : public ::testing::Test {
 protected:
@@ -89,8 +88,7 @@ class EntryIndexUrlTest : public UrlTest, public ::testing::WithParamInterface<E
 
 TEST_P(EntryIndexUrlTest, PatternGetsOneStarAndQueryIsLeftOutWhenEmptyOrStar) {
     const EntryIndexCase& c = GetParam();
-    const std::string url =
-        api.EntryIndexUrl(QString::fromUtf16(c.query), QString::fromUtf16(c.pattern)).toStdString();
+    const std::string url = api.EntryIndexUrl(QString::fromUtf16(c.query), QString::fromUtf16(c.pattern)).toStdString();
     EXPECT_EQ(url, std::string("http://portal.test/1.0/search/entry-index?licenceKey=K-1") + c.tail);
 }
 
@@ -104,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UrlTest, ChangedBaseUrlMovesEveryRequest) {
     api.m_strBaseUrl = QStringLiteral("http://other.test");
-    for (const QString& url : {api.DictionaryListUrl(), api.SearchUrl({}, 0, 1), api.EntriesAfterUrl({}, 0, 1),
-                               api.EntryIndexUrl({}, {}), api.GetEntryUrl(1, 1), api.MessagesUrl({}, 0),
-                               api.DictionaryIconUrl(1)})
+    for (const QString& url :
+         {api.DictionaryListUrl(), api.SearchUrl({}, 0, 1), api.EntriesAfterUrl({}, 0, 1), api.EntryIndexUrl({}, {}),
+          api.GetEntryUrl(1, 1), api.MessagesUrl({}, 0), api.DictionaryIconUrl(1)})
         EXPECT_TRUE(url.startsWith(QStringLiteral("http://other.test/1.0/"))) << url.toStdString();
 }
 

@@ -71,8 +71,9 @@ TEST(MessagesTest, ReadsEverySectionAndRemembersTheLastMessage) {
 TEST(MessagesTest, VersionSectionIsFoundAnywhereEvenInsideUpgrade) {
     ClientOnServer c;
     c.server.Route("/1.0/messages",
-                   TestServer::Reply{200, "<m><welcome>w</welcome><upgrade><title>U</title><version><title>V</title>"
-                                          "<body>B</body></version></upgrade><last_message_id>0</last_message_id></m>"});
+                   TestServer::Reply{200,
+                                     "<m><welcome>w</welcome><upgrade><title>U</title><version><title>V</title>"
+                                     "<body>B</body></version></upgrade><last_message_id>0</last_message_id></m>"});
     c.settings.WriteProfileInt(QStringLiteral("LastMessageID"), 5);
     c.api.ApiMessages();
     EXPECT_EQ(c.api.m_messages.m_strVersionTitle.toStdString(), "V");

@@ -136,7 +136,8 @@ TEST_F(FilterStoreTest, MissingOrWrongValuesReadAsEmpty) {
     {
         // A value of another kind than a string, and a profile number that is not a number.
         QSettings raw(path, QSettings::IniFormat);
-        raw.setValue(CPortalApi::FilterKey(8) + QStringLiteral("/ime"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        raw.setValue(CPortalApi::FilterKey(8) + QStringLiteral("/ime"),
+                     QStringList{QStringLiteral("a"), QStringLiteral("b")});
         raw.setValue(CPortalApi::FilterKey(8) + QStringLiteral("/slovarji"), QStringLiteral(",3,"));
         raw.setValue(SettingsStore::ProfileGroup() + QStringLiteral("/TrenutniFilter"), QStringLiteral("dva"));
     }

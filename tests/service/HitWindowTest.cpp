@@ -12,7 +12,9 @@ protected:
     FakePortal portal{c.server, 1234};
     int redraws = 0;
 
-    void SetUp() override { c.api.SetCountRedraw([this] { ++redraws; }); }
+    void SetUp() override {
+        c.api.SetCountRedraw([this] { ++redraws; });
+    }
 
     size_t Requests() const { return c.server.Requests().size(); }
     void ExpectWindow(int first, int last) {

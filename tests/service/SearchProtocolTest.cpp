@@ -10,7 +10,8 @@ namespace {
 
 TEST(SearchProtocolTest, SearchReadsTotalAndHitsInAnswerOrder) {
     ClientOnServer c;
-    c.server.Route("/1.0/search", TestServer::Reply{200, SearchXml(5, {{"miza", 70, 11, 900}, {"mizar", 58, 12, 901}})});
+    c.server.Route("/1.0/search",
+                   TestServer::Reply{200, SearchXml(5, {{"miza", 70, 11, 900}, {"mizar", 58, 12, 901}})});
     std::vector<CZadetek> page;
     EXPECT_EQ(c.api.ApiSearch(QStringLiteral("miza"), 0, 200, page), 5);
     ASSERT_EQ(page.size(), 2u);

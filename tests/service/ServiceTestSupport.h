@@ -27,4 +27,6 @@ public:
     int64_t m_now = 1;
 };
 
-inline std::string Utf8(const QString& text) { return text.toStdString(); }
+inline std::string Utf8(const QString& text) {
+    return text.toStdString();
+}

@@ -51,7 +51,8 @@ TEST(XmlReadingTest, BadXmlAndExternalEntitiesLeaveNothingToRead) {
     // An external entity is never fetched or expanded.
     XmlDocument withEntity;
     withEntity.LoadString("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>");
-    EXPECT_EQ(XmlDocument::Text(XmlDocument::First(withEntity.Document(), "a")).contains(QStringLiteral("root")), false);
+    EXPECT_EQ(XmlDocument::Text(XmlDocument::First(withEntity.Document(), "a")).contains(QStringLiteral("root")),
+              false);
 }
 
 } // namespace

@@ -9,11 +9,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -43,9 +52,9 @@ std::string DictionaryListXml(const std::vector<Dictionary>& dictionaries) {
 std::string SearchXml(int total, const std::vector<Hit>& hits) {
     std::string xml = std::string(kDeclaration) + "<result>" + Element("total", std::to_string(total)) + "<entries>";
     for (const Hit& hit : hits)
-        xml += "<entry>" + Element("headword", hit.headword) + Element("dictionary_id", std::to_string(hit.dictionaryId)) +
-               Element("entry_id", std::to_string(hit.entryId)) + Element("order", std::to_string(hit.order)) +
-               "</entry>";
+        xml +=
+            "<entry>" + Element("headword", hit.headword) + Element("dictionary_id", std::to_string(hit.dictionaryId)) +
+            Element("entry_id", std::to_string(hit.entryId)) + Element("order", std::to_string(hit.order)) + "</entry>";
     return xml + "</entries></result>";
 }
 
@@ -64,8 +73,8 @@ std::string MessagesXml(const Messages& m) {
     std::string xml = std::string(kDeclaration) + "<messages>" + Element("welcome", m.welcome);
     if (m.hasUpgrade)
         xml += "<upgrade>" + Element("url", m.upgradeUrl) + Element("title", m.upgradeTitle) +
-               Element("body", m.upgradeBody) + Element("log", m.upgradeLog) +
-               Element("required", m.upgradeRequired) + "</upgrade>";
+               Element("body", m.upgradeBody) + Element("log", m.upgradeLog) + Element("required", m.upgradeRequired) +
+               "</upgrade>";
     if (m.hasNews)
         xml += "<news>" + Element("title", m.newsTitle) + Element("body", m.newsBody) + Element("log", m.newsLog) +
                "</news>";
@@ -93,8 +102,8 @@ FakePortal::FakePortal(TestServer& server, int rows, std::vector<Dictionary> cat
     SetMessages({});
     m_server.Route("/1.0/search", [this](const TestServer::Request& r) {
         const int total = m_rowsFor(r.Param("query"));
-        return TestServer::Reply{200, Page(total, std::atoi(r.Param("start").c_str()),
-                                           std::atoi(r.Param("rows").c_str()))};
+        return TestServer::Reply{200,
+                                 Page(total, std::atoi(r.Param("start").c_str()), std::atoi(r.Param("rows").c_str()))};
     });
     m_server.Route("/1.0/search/entries-after", [this](const TestServer::Request& r) {
         const int total = m_rowsFor(r.Param("query"));

@@ -51,8 +51,8 @@ std::vector<Dictionary> SampleCatalogue();
 // catalogue[r % size], entry id r and order OrderOf(r) (distinct from the row on purpose).
 class FakePortal {
 public:
-    FakePortal(TestServer& server, int rows, std::vector<PortalFixtures::Dictionary> catalogue =
-                                                 PortalFixtures::SampleCatalogue());
+    FakePortal(TestServer& server, int rows,
+               std::vector<PortalFixtures::Dictionary> catalogue = PortalFixtures::SampleCatalogue());
 
     static std::string HeadwordOf(int row);
     static int OrderOf(int row) { return 1000 + 3 * row; }

@@ -63,7 +63,9 @@ TestServer::~TestServer() {
         m_thread.join();
 }
 
-QString TestServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString TestServer::BaseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
 void TestServer::Route(const std::string& path, Reply reply) {
     Route(path, [reply](const Request&) { return reply; });

@@ -13,13 +13,11 @@ namespace {
 
 const QRgb kKey = qRgb(254, 254, 254);
 
-bool IsKey(const QImage& image, int x, int y)
-{
+bool IsKey(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xffffff) == (kKey & 0xffffff);
 }
 
-TEST(ResourcesTest, StylesheetIsUtf8AndStylesTheEntryPage)
-{
+TEST(ResourcesTest, StylesheetIsUtf8AndStylesTheEntryPage) {
     QFile file(":/css/besedko.css");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -37,8 +35,7 @@ TEST(ResourcesTest, StylesheetIsUtf8AndStylesTheEntryPage)
     EXPECT_FALSE(text.contains(QLatin1String("url(")));
 }
 
-TEST(ResourcesTest, SplashIsShapedOutOfTheKeyColour)
-{
+TEST(ResourcesTest, SplashIsShapedOutOfTheKeyColour) {
     const QImage splash(":/bitmaps/315.png");
     ASSERT_FALSE(splash.isNull());
     EXPECT_EQ(splash.size(), QSize(320, 140));
@@ -56,8 +53,7 @@ TEST(ResourcesTest, SplashIsShapedOutOfTheKeyColour)
 
 // The window keeps every pixel that is not the key colour. A pixel of the outline that was blended
 // towards white would stay as a pale dot on whatever lies behind the splash.
-TEST(ResourcesTest, SplashOutlineHasNoPaleFringe)
-{
+TEST(ResourcesTest, SplashOutlineHasNoPaleFringe) {
     const QImage splash = QImage(":/bitmaps/315.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(splash.isNull());
     int outline = 0;
@@ -66,9 +62,9 @@ TEST(ResourcesTest, SplashOutlineHasNoPaleFringe)
             if (IsKey(splash, x, y)) {
                 continue;
             }
-            const bool touchesKey = x == 0 || y == 0 || x == splash.width() - 1 || y == splash.height() - 1
-                || IsKey(splash, x - 1, y) || IsKey(splash, x + 1, y) || IsKey(splash, x, y - 1)
-                || IsKey(splash, x, y + 1);
+            const bool touchesKey = x == 0 || y == 0 || x == splash.width() - 1 || y == splash.height() - 1 ||
+                                    IsKey(splash, x - 1, y) || IsKey(splash, x + 1, y) || IsKey(splash, x, y - 1) ||
+                                    IsKey(splash, x, y + 1);
             if (touchesKey) {
                 ++outline;
                 EXPECT_LT(qGray(splash.pixel(x, y)), 120) << "pale outline pixel at " << x << "," << y;
@@ -78,8 +74,7 @@ TEST(ResourcesTest, SplashOutlineHasNoPaleFringe)
     EXPECT_GT(outline, 0);
 }
 
-TEST(ResourcesTest, FallbackIconIsSixteenPixelsWithTwiceAsLargeVariant)
-{
+TEST(ResourcesTest, FallbackIconIsSixteenPixelsWithTwiceAsLargeVariant) {
     struct Case {
         const char* path;
         int size;
@@ -97,8 +92,7 @@ TEST(ResourcesTest, FallbackIconIsSixteenPixelsWithTwiceAsLargeVariant)
 
 class SvgResourceTest : public testing::TestWithParam<const char*> {};
 
-TEST_P(SvgResourceTest, RendersAtOneAndTwoTimesToolbarSize)
-{
+TEST_P(SvgResourceTest, RendersAtOneAndTwoTimesToolbarSize) {
     QSvgRenderer renderer{QString::fromLatin1(GetParam())};
     ASSERT_TRUE(renderer.isValid());
     for (int size : {28, 56}) {
@@ -124,10 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Images, SvgResourceTest,
                          testing::Values(":/toolbar/32820.svg", ":/toolbar/32821.svg", ":/toolbar/32822.svg",
                                          ":/toolbar/57670.svg", ":/besedko.svg"));
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Nothing here needs a display; test discovery at build time runs without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,8 +22,7 @@ struct CountCase {
 
 class CountTextTest : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(CountTextTest, GroupsThousandsFromTenThousandAndWritesADecimalComma)
-{
+TEST_P(CountTextTest, GroupsThousandsFromTenThousandAndWritesADecimalComma) {
     const CountCase& c = GetParam();
     EXPECT_EQ(IskalnoOknoInSeznam::CountText(c.count, c.elapsedUs).toStdString(), c.text);
 }
@@ -39,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountTextTest,
                                            // milliseconds are never grouped
                                            CountCase{5, 1234567, "Najdenih: 5 (1234,57 ms)"}));
 
-TEST(PaneLayout, StacksTheChildrenFromTheTextHeight)
-{
+TEST(PaneLayout, StacksTheChildrenFromTheTextHeight) {
     // A pane 100 pixels high with a 16-pixel text height leaves the list 34 pixels from y = 60.
     const auto layout = IskalnoOknoInSeznam::LayoutFor(250, 100, 16);
     EXPECT_EQ(layout.input, QRect(2, 2, 244, 22));
@@ -48,8 +46,7 @@ TEST(PaneLayout, StacksTheChildrenFromTheTextHeight)
     EXPECT_EQ(layout.list, QRect(2, 60, 246, 34));
 }
 
-TEST(PaneLayout, TheRealPanePlacesItsChildrenByItsMeasuredFont)
-{
+TEST(PaneLayout, TheRealPanePlacesItsChildrenByItsMeasuredFont) {
     SearchWindow window(10);
     ASSERT_TRUE(window.created);
     const int h = window.pane->MeasuredTextHeight();
@@ -60,8 +57,7 @@ TEST(PaneLayout, TheRealPanePlacesItsChildrenByItsMeasuredFont)
     EXPECT_EQ(window.list->geometry(), expected.list);
 }
 
-TEST(FitText, KeepsWhatFitsAndAtLeastTheFirstCharacter)
-{
+TEST(FitText, KeepsWhatFitsAndAtLeastTheFirstCharacter) {
     const QFontMetrics metrics(CListViewEx::RowFont());
     const QString word = QStringLiteral("prekomerno");
     const int whole = metrics.horizontalAdvance(word);
@@ -81,36 +77,34 @@ TEST(FitText, KeepsWhatFitsAndAtLeastTheFirstCharacter)
     EXPECT_EQ(CListViewEx::FitText(metrics, QStringLiteral("x"), 1, 4), QStringLiteral("x..."));
 }
 
-TEST(FitText, MeasuresOnlyTheFirst259Characters)
-{
+TEST(FitText, MeasuresOnlyTheFirst259Characters) {
     const QFontMetrics metrics(CListViewEx::RowFont());
     const QString longText = QString(259, QLatin1Char('a')) + QString(41, QLatin1Char('b'));
     EXPECT_EQ(CListViewEx::FitText(metrics, longText, 1000000, 4), QString(259, QLatin1Char('a')));
 }
 
-TEST(EntryPage, RewritesLinksInOrderAndKeepsUpperCaseAnchors)
-{
-    const QString fragment = QStringLiteral("<a href=\"/Search.aspx/miza\">miza</a> <A href=\"/Search.aspx/stol\">stol</A>"
-                                            "<a\thref=\"x\">y</a>");
+TEST(EntryPage, RewritesLinksInOrderAndKeepsUpperCaseAnchors) {
+    const QString fragment =
+        QStringLiteral("<a href=\"/Search.aspx/miza\">miza</a> <A href=\"/Search.aspx/stol\">stol</A>"
+                       "<a\thref=\"x\">y</a>");
     EXPECT_EQ(CBesedkoView::RewriteFragment(fragment, QStringLiteral("http://splet.example/Search.aspx/")),
               QStringLiteral("<span href=\"http://splet.example/Search.aspx/miza\">miza</span> "
                              "<A href=\"http://splet.example/Search.aspx/stol\">stol</A><a\thref=\"x\">y</span>"));
 }
 
-TEST(EntryPage, WrapsTheFragmentInTheFixedTemplate)
-{
-    EXPECT_EQ(CBesedkoView::ComposePage(QStringLiteral("<b>miza</b>"), QStringLiteral("/tmp/CSS_ab12")),
-              QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"file:///tmp/CSS_ab12\" />"
-                             "</head><BODY><div id=\"page\"><div id=\"results\"><div class=\"center\"><ul class=\"left\">"
-                             "<li><b>miza</b></li></ul></div></div></div></BODY></HTML>"));
+TEST(EntryPage, WrapsTheFragmentInTheFixedTemplate) {
+    EXPECT_EQ(
+        CBesedkoView::ComposePage(QStringLiteral("<b>miza</b>"), QStringLiteral("/tmp/CSS_ab12")),
+        QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"file:///tmp/CSS_ab12\" />"
+                       "</head><BODY><div id=\"page\"><div id=\"results\"><div class=\"center\"><ul class=\"left\">"
+                       "<li><b>miza</b></li></ul></div></div></div></BODY></HTML>"));
     EXPECT_EQ(CBesedkoView::ComposePage(QString(), QString()),
               QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"file://\" /></head><BODY>"
                              "<div id=\"page\"><div id=\"results\"><div class=\"center\"><ul class=\"left\"><li>"
                              "</li></ul></div></div></div></BODY></HTML>"));
 }
 
-TEST(EntryPage, MayLoadOnlyItselfAndTheStylesheet)
-{
+TEST(EntryPage, MayLoadOnlyItselfAndTheStylesheet) {
     CEntryRequestGuard guard;
     guard.SetEntryMode(true, {QStringLiteral("/tmp/CSS_ab12"), QString()});
     const struct {

@@ -22,8 +22,7 @@ namespace {
 constexpr int LoadTimeoutMs = 15000;
 
 // Waits until the view has painted `colour` at point `at`; gives back the last picture.
-QImage WaitForColour(QWidget* view, const QPoint& at, const QColor& colour)
-{
+QImage WaitForColour(QWidget* view, const QPoint& at, const QColor& colour) {
     QImage image;
     for (int i = 0; i < 100; ++i) {
         image = view->grab().toImage();
@@ -34,8 +33,7 @@ QImage WaitForColour(QWidget* view, const QPoint& at, const QColor& colour)
     return image;
 }
 
-bool ShowAndWait(CBesedkoView* view, const QString& fragment)
-{
+bool ShowAndWait(CBesedkoView* view, const QString& fragment) {
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     view->ShowHtml(fragment);
     return loaded.wait(LoadTimeoutMs);
@@ -43,8 +41,7 @@ bool ShowAndWait(CBesedkoView* view, const QString& fragment)
 
 class EntryView : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window = std::make_unique<SearchWindow>(40);
         ASSERT_TRUE(window->created);
         view = window->frame->m_pView;
@@ -64,8 +61,7 @@ protected:
     QString cssPath;
 };
 
-TEST_F(EntryView, TheEntryPageIsStyledByTheLocalStylesheet)
-{
+TEST_F(EntryView, TheEntryPageIsStyledByTheLocalStylesheet) {
     ASSERT_TRUE(ShowAndWait(view, QStringLiteral("<p>miza</p>")));
     const QPoint corner(view->width() - 5, view->height() - 5);
     const QImage image = WaitForColour(view, corner, QColor(10, 200, 30));
@@ -78,11 +74,10 @@ TEST_F(EntryView, TheEntryPageIsStyledByTheLocalStylesheet)
     EXPECT_NE(view->grab().toImage().pixelColor(corner), QColor(10, 200, 30));
 }
 
-TEST_F(EntryView, APageTooLargeForMemoryIsShownFromAFileStyledAlike)
-{
+TEST_F(EntryView, APageTooLargeForMemoryIsShownFromAFileStyledAlike) {
     // Large but invisible, so that no scroll bar covers the corner that shows the colour.
-    const QString big = QStringLiteral("<p>miza</p><!--") + QString(CBesedkoView::MaxInlinePageBytes, QLatin1Char('x')) +
-                        QStringLiteral("-->");
+    const QString big = QStringLiteral("<p>miza</p><!--") +
+                        QString(CBesedkoView::MaxInlinePageBytes, QLatin1Char('x')) + QStringLiteral("-->");
     ASSERT_TRUE(ShowAndWait(view, big));
     const QString file = view->PageFile();
     ASSERT_FALSE(file.isEmpty());
@@ -97,20 +92,19 @@ TEST_F(EntryView, APageTooLargeForMemoryIsShownFromAFileStyledAlike)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork)
-{
+TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork) {
     const std::string base = window->server.BaseUrl().toStdString();
     window->ClearRequests();
-    const QString fragment = QString::fromStdString("<img src=\"" + base + "/slika.png\"><link rel=\"stylesheet\" href=\"" +
-                                                    base + "/tuj.css\"><script>document.title='js';</script>miza");
+    const QString fragment =
+        QString::fromStdString("<img src=\"" + base + "/slika.png\"><link rel=\"stylesheet\" href=\"" + base +
+                               "/tuj.css\"><script>document.title='js';</script>miza");
     ASSERT_TRUE(ShowAndWait(view, fragment));
     QTest::qWait(300);
     EXPECT_NE(view->title(), QStringLiteral("js"));
     EXPECT_TRUE(window->server.Requests().empty());
 }
 
-TEST_F(EntryView, TheFocusHandedToTheViewGoesToTheInputBox)
-{
+TEST_F(EntryView, TheFocusHandedToTheViewGoesToTheInputBox) {
     window->list->setFocus(Qt::OtherFocusReason);
     view->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY_WITH_TIMEOUT(window->input->hasFocus(), 2000);
@@ -118,8 +112,7 @@ TEST_F(EntryView, TheFocusHandedToTheViewGoesToTheInputBox)
     EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
-TEST(WelcomePage, IsAnOrdinaryPageThatNoEntryOverwrites)
-{
+TEST(WelcomePage, IsAnOrdinaryPageThatNoEntryOverwrites) {
     SearchWindow window(40, 0, QStringLiteral("/dobrodoslica"));
     ASSERT_TRUE(window.created);
     CBesedkoView* view = window.frame->m_pView;
@@ -147,8 +140,7 @@ TEST(WelcomePage, IsAnOrdinaryPageThatNoEntryOverwrites)
     EXPECT_TRUE(view->m_strPage.contains(QString::fromStdString(FakePortal::HeadwordOf(3))));
 }
 
-TEST(Screenshot, TheWholeWindowAfterASearch)
-{
+TEST(Screenshot, TheWholeWindowAfterASearch) {
     SearchWindow window(2000000, 1234);
     ASSERT_TRUE(window.created);
     QSignalSpy loaded(window.frame->m_pView, &QWebEngineView::loadFinished);

@@ -22,8 +22,7 @@
 namespace {
 
 // A window whose list has the focus with row `row` selected and no requests recorded yet.
-void FocusListAt(SearchWindow& window, int row)
-{
+void FocusListAt(SearchWindow& window, int row) {
     window.list->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     window.list->SelectRow(row);
@@ -31,8 +30,7 @@ void FocusListAt(SearchWindow& window, int row)
     window.ClearRequests();
 }
 
-TEST(ResultList, AHeldArrowFetchesOneEntryOnTheFinalRelease)
-{
+TEST(ResultList, AHeldArrowFetchesOneEntryOnTheFinalRelease) {
     SearchWindow window(1000);
     ASSERT_TRUE(window.created);
     FocusListAt(window, 10);
@@ -47,8 +45,7 @@ TEST(ResultList, AHeldArrowFetchesOneEntryOnTheFinalRelease)
     EXPECT_EQ(window.EntryRows(), std::vector<int>{row});
 }
 
-TEST(ResultList, FivePressesFetchFiveEntries)
-{
+TEST(ResultList, FivePressesFetchFiveEntries) {
     SearchWindow window(1000);
     ASSERT_TRUE(window.created);
     FocusListAt(window, 10);
@@ -57,8 +54,7 @@ TEST(ResultList, FivePressesFetchFiveEntries)
     EXPECT_EQ(window.EntryRows(), (std::vector<int>{11, 12, 13, 14, 15}));
 }
 
-TEST(ResultList, EndShowsTheLastEntryAtOnceAndLettersDoNotMove)
-{
+TEST(ResultList, EndShowsTheLastEntryAtOnceAndLettersDoNotMove) {
     SearchWindow window(1000000);
     ASSERT_TRUE(window.created);
     FocusListAt(window, 3);
@@ -78,8 +74,7 @@ TEST(ResultList, EndShowsTheLastEntryAtOnceAndLettersDoNotMove)
     QTest::keyRelease(window.list, Qt::Key_Home);
 }
 
-TEST(ResultList, APageFetchedWhileScrollingShowsItsDurationInTheCountLabel)
-{
+TEST(ResultList, APageFetchedWhileScrollingShowsItsDurationInTheCountLabel) {
     SearchWindow window(3000);
     ASSERT_TRUE(window.created);
     window.list->scrollToTop();
@@ -99,8 +94,7 @@ TEST(ResultList, APageFetchedWhileScrollingShowsItsDurationInTheCountLabel)
     EXPECT_EQ(window.pane->m_pCountLabel->Text(), QStringLiteral("-"));
 }
 
-TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows)
-{
+TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows) {
     SearchWindow window(1000000);
     ASSERT_TRUE(window.created);
     ASSERT_EQ(window.list->model()->rowCount(), 1000000);
@@ -130,8 +124,7 @@ TEST(ResultList, AJumpInAMillionRowsAsksOnlyForTheVisibleRows)
     EXPECT_TRUE(window.EntryRows().empty());
 }
 
-TEST(ResultList, PagingDownShowsEveryRowOnceInOrderWithOneRequestPer200Rows)
-{
+TEST(ResultList, PagingDownShowsEveryRowOnceInOrderWithOneRequestPer200Rows) {
     const int rows = 3000;
     SearchWindow window(rows);
     ASSERT_TRUE(window.created);
@@ -158,8 +151,7 @@ TEST(ResultList, PagingDownShowsEveryRowOnceInOrderWithOneRequestPer200Rows)
     EXPECT_TRUE(window.SearchRequests().empty());
 }
 
-TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection)
-{
+TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection) {
     SearchWindow window(100, 0, QStringLiteral("http://127.0.0.1:1/dobrodoslica"));
     ASSERT_TRUE(window.created);
     EXPECT_EQ(window.frame->m_nPageMode, 5);
@@ -173,8 +165,7 @@ TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection)
     EXPECT_EQ(window.EntryRows(), std::vector<int>{2});
 }
 
-TEST(ResultList, DraggingWithTheButtonHeldFetchesOnlyTheClickedRow)
-{
+TEST(ResultList, DraggingWithTheButtonHeldFetchesOnlyTheClickedRow) {
     SearchWindow window(100);
     ASSERT_TRUE(window.created);
     FocusListAt(window, 0);
@@ -191,8 +182,7 @@ TEST(ResultList, DraggingWithTheButtonHeldFetchesOnlyTheClickedRow)
     EXPECT_EQ(window.list->currentIndex().row(), 1);
 }
 
-TEST(ResultList, ASearchWithoutHitsLeavesTheWelcomePageForTheEmptyEntry)
-{
+TEST(ResultList, ASearchWithoutHitsLeavesTheWelcomePageForTheEmptyEntry) {
     SearchWindow window(20);
     ASSERT_TRUE(window.created);
     window.portal.SetRowsFor([](const std::string& query) { return query == "nic" ? 0 : 20; });
@@ -208,8 +198,7 @@ TEST(ResultList, ASearchWithoutHitsLeavesTheWelcomePageForTheEmptyEntry)
 // Drawing: the list painted into an image.
 class RowDrawing : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window = std::make_unique<SearchWindow>(3);
         ASSERT_TRUE(window->created);
         window->list->SelectRow(1);
@@ -221,8 +210,7 @@ protected:
     std::unique_ptr<SearchWindow> window;
 };
 
-TEST_F(RowDrawing, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
-{
+TEST_F(RowDrawing, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus) {
     const QColor highlight = window->list->palette().color(QPalette::Active, QPalette::Highlight);
     const QColor base = window->list->palette().color(QPalette::Base);
     const QRect row = RowRect(1);
@@ -248,8 +236,7 @@ TEST_F(RowDrawing, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
     EXPECT_EQ(image.pixelColor(last.center().x(), last.bottom() + 10), base);
 }
 
-TEST_F(RowDrawing, TheSelectedIconIsBlendedHalfWithTheHighlight)
-{
+TEST_F(RowDrawing, TheSelectedIconIsBlendedHalfWithTheHighlight) {
     ASSERT_GT(window->list->ImageCount(), 0);
     const QRect row = RowRect(1);
     const QRect icon = CListRowDelegate::IconRect(row);

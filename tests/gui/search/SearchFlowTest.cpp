@@ -18,15 +18,13 @@
 
 namespace {
 
-QString QueryOf(const std::string& target)
-{
+QString QueryOf(const std::string& target) {
     const QString text = QString::fromStdString(target);
-    return QUrlQuery(text.mid(text.indexOf(QLatin1Char('?')) + 1)).queryItemValue(QStringLiteral("query"),
-                                                                                  QUrl::FullyDecoded);
+    return QUrlQuery(text.mid(text.indexOf(QLatin1Char('?')) + 1))
+        .queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
 }
 
-TEST(SearchFlow, LettersDoNotSearchAndTheReleaseOfEnterDoes)
-{
+TEST(SearchFlow, LettersDoNotSearchAndTheReleaseOfEnterDoes) {
     SearchWindow window(50);
     ASSERT_TRUE(window.created);
     window.ClearRequests();
@@ -47,8 +45,7 @@ TEST(SearchFlow, LettersDoNotSearchAndTheReleaseOfEnterDoes)
     EXPECT_EQ(window.pane->m_pCountLabel->Text().left(13), QStringLiteral("Najdenih: 50 "));
 }
 
-TEST(SearchFlow, TheTextIsSearchedExactlyAsTypedEvenWhenEmpty)
-{
+TEST(SearchFlow, TheTextIsSearchedExactlyAsTypedEvenWhenEmpty) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     for (const QString& typed : {QStringLiteral(" Miza "), QString(), QStringLiteral(" besedko:verzija")}) {
@@ -61,8 +58,7 @@ TEST(SearchFlow, TheTextIsSearchedExactlyAsTypedEvenWhenEmpty)
     }
 }
 
-TEST(SearchFlow, TheVersionCommandInAnyCaseShowsTheVersionPage)
-{
+TEST(SearchFlow, TheVersionCommandInAnyCaseShowsTheVersionPage) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     window.ClearRequests();
@@ -74,8 +70,7 @@ TEST(SearchFlow, TheVersionCommandInAnyCaseShowsTheVersionPage)
         << page.toStdString();
 }
 
-TEST(SearchFlow, CtrlVPastesOnceAndCtrlASelectsAll)
-{
+TEST(SearchFlow, CtrlVPastesOnceAndCtrlASelectsAll) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     QApplication::clipboard()->setText(QStringLiteral("xy"));
@@ -87,8 +82,7 @@ TEST(SearchFlow, CtrlVPastesOnceAndCtrlASelectsAll)
     EXPECT_EQ(window.input->selectedText(), QStringLiteral("abxy"));
 }
 
-TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret)
-{
+TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     window.input->setText(QStringLiteral("prekomerno"));
@@ -104,8 +98,7 @@ TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret)
     EXPECT_FALSE(window.input->hasSelectedText());
 }
 
-TEST(SearchFlow, TheBoxDoesNotScrollTypingAndPastingStopAtItsWidth)
-{
+TEST(SearchFlow, TheBoxDoesNotScrollTypingAndPastingStopAtItsWidth) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     window.input->clear();
@@ -137,8 +130,7 @@ struct PositionCase {
 
 class PositionListTest : public ::testing::TestWithParam<PositionCase> {};
 
-TEST_P(PositionListTest, SelectsTheLocatedRowAsTheTopRow)
-{
+TEST_P(PositionListTest, SelectsTheLocatedRowAsTheTopRow) {
     const PositionCase& c = GetParam();
     SearchWindow window(c.rows, c.located);
     ASSERT_TRUE(window.created);
@@ -164,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PositionListTest,
                          ::testing::Values(PositionCase{5000, 1234, 1234}, PositionCase{5000, -1, 0},
                                            PositionCase{5000, 0, 0}, PositionCase{300, 298, 298}));
 
-TEST(SearchFlow, ASearchWithoutHitsEmptiesListViewAndCaption)
-{
+TEST(SearchFlow, ASearchWithoutHitsEmptiesListViewAndCaption) {
     SearchWindow window(20);
     ASSERT_TRUE(window.created);
     window.portal.SetRowsFor([](const std::string& query) { return query == "nic" ? 0 : 20; });

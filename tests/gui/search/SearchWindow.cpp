@@ -11,8 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) : portal(server, rows)
-{
+SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) : portal(server, rows) {
     portal.SetLocatedRow(locatedRow);
     if (!welcomeUrl.isEmpty()) {
         QString url = welcomeUrl;
@@ -57,8 +56,7 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
     QApplication::processEvents();
 }
 
-SearchWindow::~SearchWindow()
-{
+SearchWindow::~SearchWindow() {
     frame.reset();
     if (welcomeServer) {
         welcomeServer->stop();
@@ -66,8 +64,7 @@ SearchWindow::~SearchWindow()
     }
 }
 
-void SearchWindow::SearchFor(const QString& text)
-{
+void SearchWindow::SearchFor(const QString& text) {
     input->setFocus(Qt::OtherFocusReason);
     input->clear();
     QTest::keyClicks(input, text);
@@ -75,8 +72,7 @@ void SearchWindow::SearchFor(const QString& text)
     QApplication::processEvents();
 }
 
-std::vector<int> SearchWindow::EntryRows() const
-{
+std::vector<int> SearchWindow::EntryRows() const {
     static const QRegularExpression entryId(QStringLiteral("[?&]entryId=(\\d+)"));
     std::vector<int> rows;
     for (const std::string& target : server.RequestsTo("/1.0/search/get-entry")) {
@@ -86,8 +82,7 @@ std::vector<int> SearchWindow::EntryRows() const
     return rows;
 }
 
-void SearchWindow::HoldKey(int key, int repeats)
-{
+void SearchWindow::HoldKey(int key, int repeats) {
     const auto send = [this](QEvent::Type type, int k, bool autoRepeat) {
         QKeyEvent event(type, k, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(list, &event);

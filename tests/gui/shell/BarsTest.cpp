@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,12 +49,9 @@ constexpr QRgb Clear = qRgb(254, 254, 254);
 
 TEST(CaptionBarTest, SplitsAtTheFirstSeparator) {
     const std::vector<Split> cases = {
-        {"Slovar - Avtor", "Slovar", "Avtor"},
-        {"Ime - z - pomišljajem - Avtor", "Ime", "z - pomišljajem - Avtor"},
-        {"Brez ločila", "Brez ločila", ""},
-        {"", "", ""},
-        {"Ime -Avtor", "Ime -Avtor", ""},
-        {" - Avtor", "", "Avtor"},
+        {"Slovar - Avtor", "Slovar", "Avtor"}, {"Ime - z - pomišljajem - Avtor", "Ime", "z - pomišljajem - Avtor"},
+        {"Brez ločila", "Brez ločila", ""},    {"", "", ""},
+        {"Ime -Avtor", "Ime -Avtor", ""},      {" - Avtor", "", "Avtor"},
     };
     for (const Split& split : cases) {
         SCOPED_TRACE(split.text);
@@ -94,7 +91,7 @@ TEST(SplashScreenTest, ShapeIsThePicturesOpaqueRuns) {
 
     QImage lastColumn = Picture(20, 10, Clear);
     for (int x = 15; x < 20; ++x)
-        lastColumn.setPixel(x, 3, qRgb(0, 0, 0)); // a run that reaches the last column
+        lastColumn.setPixel(x, 3, qRgb(0, 0, 0));    // a run that reaches the last column
     lastColumn.setPixel(19, 7, qRgb(254, 254, 253)); // one pixel in the last column, nearly clear
     const QRegion region = CSplashScreenEx::RegionFromImage(lastColumn, QColor(254, 254, 254));
     EXPECT_TRUE(region.contains(QPoint(19, 3)));

@@ -24,6 +24,8 @@ ClosedPort::~ClosedPort() {
         ::close(m_fd);
 }
 
-QString ClosedPort::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString ClosedPort::BaseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
 } // namespace ShellTestSupport

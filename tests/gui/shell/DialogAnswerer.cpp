@@ -13,7 +13,9 @@ DialogAnswerer::DialogAnswerer(std::vector<Action> actions) : m_actions(std::mov
     m_timer.start();
 }
 
-DialogAnswerer::~DialogAnswerer() { m_timer.stop(); }
+DialogAnswerer::~DialogAnswerer() {
+    m_timer.stop();
+}
 
 void DialogAnswerer::Poll() {
     auto* dialog = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());

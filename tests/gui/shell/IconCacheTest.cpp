@@ -22,11 +22,11 @@ bool SamePixels(const QImage& a, const QImage& b) {
 
 // A 2 x 1 GIF: a red and a green pixel (Qt reads GIF but does not write it).
 std::string TinyGif() {
-    static const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,          // screen 2 x 1, 2-colour table
-        0xFF, 0, 0, 0, 0xFF, 0,                                         // red, green
-        ',', 0, 0, 0, 0, 2, 0, 1, 0, 0,                                 // image 2 x 1
-        2, 2, 0x44, 0x0A, 0, ';'}; // codes clear, 0, 1, end
+    static const unsigned char bytes[] = {'G',  'I', 'F',  '8',  '9',  'a', 2, 0, 1, 0,
+                                          0x80, 0,   0,                                 // screen 2 x 1, 2-colour table
+                                          0xFF, 0,   0,    0,    0xFF, 0,               // red, green
+                                          ',',  0,   0,    0,    0,    2,   0, 1, 0, 0, // image 2 x 1
+                                          2,    2,   0x44, 0x0A, 0,    ';'};            // codes clear, 0, 1, end
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFont>
-#include <QPainter>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
@@ -64,8 +64,8 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
 
     QPixmap shot;
     if (QScreen* screen = frame.screen())
-        shot = screen->grabWindow(0, frame.frameGeometry().x(), frame.frameGeometry().y(), frame.frameGeometry().width(),
-                                  frame.frameGeometry().height());
+        shot = screen->grabWindow(0, frame.frameGeometry().x(), frame.frameGeometry().y(),
+                                  frame.frameGeometry().width(), frame.frameGeometry().height());
     if (shot.isNull())
         shot = frame.grab();
     ASSERT_FALSE(shot.isNull());

@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,7 +41,9 @@ PortalFixtures::Messages News(const std::string& body, const std::string& log) {
     return messages;
 }
 
-std::string Path(const std::string& target) { return target.substr(0, target.find('?')); }
+std::string Path(const std::string& target) {
+    return target.substr(0, target.find('?'));
+}
 
 } // namespace
 
@@ -332,12 +334,14 @@ TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
         }
     }
     // Whatever is still fading closes and goes away by itself.
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == QStringLiteral("SplashScreenExClass"))
-                return false;
-        return true;
-    }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QStringLiteral("SplashScreenExClass"))
+                    return false;
+            return true;
+        },
+        2000));
 }
 
 TEST(StartupTest, WelcomeAddressThatIsNoWebPageCountsAsNone) {

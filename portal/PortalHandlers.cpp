@@ -175,7 +175,8 @@ void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& 
 
 void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after) {
     const std::string query = TextParam(req, "query", "*");
-    const int64_t start = NumberParam(req, "start", 2147483647, 0, false);
+    // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
+    const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
     const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
     const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
     // entries-after: `start` is the order key of the last hit held; continue after it.

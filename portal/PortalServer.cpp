@@ -37,7 +37,10 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     // hold each answer back by 40 ms.
     m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(1000);
-    m_server->set_read_timeout(10, 0);
+    // Each open connection holds a worker while it waits for its next request; idle ones (a
+    // browser keeps several) must let go soon, or they starve the pool.
+    m_server->set_keep_alive_timeout(2);
+    m_server->set_read_timeout(5, 0);
     m_server->set_payload_max_length(64 * 1024);
     m_handlers->Install(*m_server);
     if (m_options.logRequests) {

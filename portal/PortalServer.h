@@ -26,7 +26,7 @@ public:
         std::string messagesPath;
         std::string siteDir;   // empty: the pages shipped with the portal
         std::string publicUrl; // base of the welcome address; empty: from the Host header
-        int threads = 8;
+        int threads = 32;
         bool logRequests = false;
         size_t cacheResults = 256;
     };

@@ -4,6 +4,7 @@
 #include "portal/EntryReader.h"
 #include "portal/QueryEngine.h"
 #include "portal/SearchIndex.h"
+#include "portal/TextFolding.h"
 
 #include <fstream>
 #include <sstream>
@@ -26,7 +27,7 @@ std::optional<std::string> SitePages::File(const std::string& name) const {
 
 std::string SitePages::WordPage(const std::string& word) const {
     std::string escaped;
-    EntryFormatter::AppendEscaped(escaped, word);
+    EntryFormatter::AppendEscaped(escaped, TextFolding::ToValidUtf8(word));
     const auto hits = m_engine.Find(word, QueryEngine::Selection{});
     std::vector<uint32_t> ranks;
     hits->Page(0, MaxListed, ranks);

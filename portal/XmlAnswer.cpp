@@ -1,6 +1,7 @@
 #include "portal/XmlAnswer.h"
 
 #include "portal/EntryFormatter.h"
+#include "portal/TextFolding.h"
 
 XmlAnswer::XmlAnswer(std::string_view root) {
     m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -25,7 +26,8 @@ XmlAnswer& XmlAnswer::Element(std::string_view name, std::string_view text) {
     m_text += '<';
     m_text += name;
     m_text += '>';
-    EntryFormatter::AppendEscaped(m_text, text);
+    // Whatever the text holds (a catalogue name, a query), the answer stays well-formed XML.
+    EntryFormatter::AppendEscaped(m_text, TextFolding::ToValidUtf8(text));
     m_text += "</";
     m_text += name;
     m_text += '>';

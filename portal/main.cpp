@@ -4,6 +4,7 @@
 #include "portal/SearchIndex.h"
 #include "portal/SynthGenerator.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,13 @@ std::string ReadKey(const Arguments& args) {
     while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) {
         key.pop_back();
     }
+    // Clients send the key unencoded in most requests, so only characters that survive a URL
+    // unchanged can match everywhere.
+    for (const char c : key) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != ':' && c != '-') {
+            throw std::runtime_error("the key may hold only letters, digits and . _ : -");
+        }
+    }
     return key;
 }
 
@@ -109,7 +117,7 @@ int Serve(const Arguments& args) {
     while (!options.publicUrl.empty() && options.publicUrl.back() == '/') {
         options.publicUrl.pop_back();
     }
-    options.threads = static_cast<int>(Number(args, "--threads", 8));
+    options.threads = static_cast<int>(Number(args, "--threads", 32));
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();

@@ -1,6 +1,7 @@
 // The service's answers beyond matching: catalogue, entries, icons, messages, the key check,
 // bad requests and the web pages.
 #include "PortalTestEnv.h"
+#include "portal/XmlAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,7 @@ TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn) {
         {"/1.0/search?query=miza&start=0&rows=-5", 400},
         {"/1.0/search?query=miza&start=99999999999&rows=5", 400},
         {"/1.0/search/entries-after?query=miza&start=-1&rows=5", 400},
+        {"/1.0/search/entries-after?query=miza&rows=5", 400}, // no hit to continue after
         {"/1.0/search?query=miza&dictionaryId=7x&start=0&rows=5", 400},
         {"/1.0/search?query=miza&dictionaryId=&start=0&rows=5", 400},
         {"/1.0/search?query=miza&dictionaryId=-7&start=0&rows=5", 400},
@@ -188,6 +190,11 @@ TEST_F(ProtocolTest, WordPageAndHelpPage) {
     EXPECT_EQ(word.status, 200);
     EXPECT_NE(word.body.find("Zadetkov: 2"), std::string::npos);
     EXPECT_NE(word.body.find("d3 e7"), std::string::npos); // the entry itself is shown
+    // Bytes that are not text never reach the page.
+    const auto odd = m_env.Get("/Search.aspx/%ff%00abc");
+    EXPECT_EQ(odd.status, 200);
+    EXPECT_EQ(odd.body.find('\0'), std::string::npos);
+    EXPECT_NE(odd.body.find("\xc3\xbf" "abc"), std::string::npos); // the stray byte read as Latin-1
     const auto help = m_env.Get("/besedko-pomoc");
     EXPECT_EQ(help.status, 200);
     EXPECT_NE(help.body.find("id=\"filtri\""), std::string::npos);
@@ -226,3 +233,11 @@ TEST_F(ProtocolTest, ConcurrentClientsGetTheSameAnswersAsOne) {
 }
 
 } // namespace
+
+TEST(XmlAnswerTest, AnyTextMakesWellFormedXml) {
+    XmlAnswer answer("r");
+    answer.Element("name", std::string("Ime \x01 <&> \xff"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(answer.Finish().c_str()));
+    EXPECT_STREQ(doc.child("r").child("name").text().get(), "Ime  <&> \xc3\xbf");
+}

@@ -87,6 +87,15 @@ TEST(ServeCommandTest, PrintsItsPortAnswersThereAndHidesTheKey) {
     EXPECT_EQ(bad->status, 403);
 }
 
+TEST(ServeCommandTest, AKeyThatAUrlWouldChangeIsRefused) {
+    PortalTestEnv env;
+    const std::string db = env.MakeTableStore();
+    for (const char* key : {"a+b", "50%", "a b", "x&y"}) {
+        ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0", "--key", key});
+        EXPECT_EQ(portal.Port(), 0) << key;
+    }
+}
+
 TEST(ServeCommandTest, AMissingStoreEndsWithAMessage) {
     PortalTestEnv env;
     ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", env.Dir() + "/none.db", "--port", "0"});

@@ -3,6 +3,8 @@
 #include "platform/BuiltInSettings.h"
 
 #include <QCommandLineParser>
+#include <QFont>
+#include <QIcon>
 #include <QLocale>
 #include <QStyleFactory>
 
@@ -11,6 +13,11 @@ CBesedkoApp::CBesedkoApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Besedko"));
     setApplicationVersion(BuiltInSettings::FileVersion());
     setDesktopFileName(QStringLiteral("Besedko.AppID.1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/besedko.svg")));
+    // Tahoma is a Windows font; where it is missing, a font of about its width stands in, so
+    // that the count text and the caption fit as they were laid out.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 CBesedkoApp::~CBesedkoApp() = default;

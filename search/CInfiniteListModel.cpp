@@ -14,14 +14,13 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_nRows)
         return {};
     const int row = index.row();
+    if ((role == Qt::DisplayRole || role == CListViewEx::ImageIndexRole) && m_bLogRequests &&
+        (m_requestedRows.empty() || m_requestedRows.back() != row))
+        m_requestedRows.push_back(row);
     switch (role) {
     case Qt::DisplayRole:
-        if (m_requestedRows.empty() || m_requestedRows.back() != row)
-            m_requestedRows.push_back(row);
         return m_frame.GetRowText(row).left(CListViewEx::MaxTextLength);
     case CListViewEx::ImageIndexRole:
-        if (m_requestedRows.empty() || m_requestedRows.back() != row)
-            m_requestedRows.push_back(row);
         return m_frame.GetRowImage(row);
     default:
         return {};

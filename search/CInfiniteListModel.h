@@ -21,11 +21,16 @@ public:
     void SetRowCount(int count);
 
     // The rows asked for since the log was last cleared, in order (for tests and benchmarks).
+    // Nothing is logged until the first ClearRequestLog, so a normal run keeps no log at all.
     const std::vector<int>& RequestedRows() const { return m_requestedRows; }
-    void ClearRequestLog() { m_requestedRows.clear(); }
+    void ClearRequestLog() {
+        m_requestedRows.clear();
+        m_bLogRequests = true;
+    }
 
 private:
     CMainFrame& m_frame;
     int m_nRows = 1;
     mutable std::vector<int> m_requestedRows;
+    bool m_bLogRequests = false;
 };

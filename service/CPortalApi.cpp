@@ -55,18 +55,20 @@ QString CPortalApi::DictionaryListUrl() const {
     return m_strBaseUrl + QStringLiteral("/1.0/dictionary/list?licenceKey=") + Encode(m_config.serviceKey);
 }
 
-QString CPortalApi::SearchUrl(const QString& query, int start, int rows) const {
-    QString url = m_strBaseUrl + QStringLiteral("/1.0/search?licenceKey=") + m_config.serviceKey +
+QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows) const {
+    // An empty query asks for every headword.
+    QString url = m_strBaseUrl + path + QStringLiteral("?licenceKey=") + m_config.serviceKey +
                   QStringLiteral("&query=") + Encode(query.isEmpty() ? QStringLiteral("*") : query);
     url = AppendSelection(std::move(url));
     return url + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&rows=") + QString::number(rows);
 }
 
+QString CPortalApi::SearchUrl(const QString& query, int start, int rows) const {
+    return PagedUrl(QStringLiteral("/1.0/search"), query, start, rows);
+}
+
 QString CPortalApi::EntriesAfterUrl(const QString& query, int order, int rows) const {
-    QString url = m_strBaseUrl + QStringLiteral("/1.0/search/entries-after?licenceKey=") + m_config.serviceKey +
-                  QStringLiteral("&query=") + Encode(query.isEmpty() ? QStringLiteral("*") : query);
-    url = AppendSelection(std::move(url));
-    return url + QStringLiteral("&start=") + QString::number(order) + QStringLiteral("&rows=") + QString::number(rows);
+    return PagedUrl(QStringLiteral("/1.0/search/entries-after"), query, order, rows);
 }
 
 QString CPortalApi::EntryIndexUrl(const QString& query, const QString& pattern) const {

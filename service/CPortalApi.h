@@ -151,6 +151,7 @@ public:
 
 private:
     QString AppendSelection(QString url) const;
+    QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
     void LoadAnswer(class XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 

@@ -140,15 +140,8 @@ void CSplashScreenEx::Show() {
         while (clock.elapsed() < ExposeWaitMs && !(windowHandle() && windowHandle()->isExposed()))
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         repaint();
-        if (fade) {
-            clock.restart();
-            while (clock.elapsed() < FadeInMs) {
-                setWindowOpacity(double(clock.elapsed()) / FadeInMs);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, FadeStepMs);
-                QThread::msleep(FadeStepMs);
-            }
-            setWindowOpacity(1.0);
-        }
+        if (fade)
+            FadeBlocking(0.0, 1.0, FadeInMs);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (m_nCloseTimerMs != 0)
@@ -162,17 +155,20 @@ void CSplashScreenEx::Hide() {
         return;
     m_bClosing = true;
     m_closeTimer.stop();
-    if ((m_nStyle & FadeOut) && isVisible()) {
-        const double start = windowOpacity();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < FadeOutMs) {
-            setWindowOpacity(start * (1.0 - double(clock.elapsed()) / FadeOutMs));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, FadeStepMs);
-            QThread::msleep(FadeStepMs);
-        }
-    }
+    if ((m_nStyle & FadeOut) && isVisible())
+        FadeBlocking(windowOpacity(), 0.0, FadeOutMs);
     close();
+}
+
+void CSplashScreenEx::FadeBlocking(double from, double to, int durationMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < durationMs) {
+        setWindowOpacity(from + (to - from) * double(clock.elapsed()) / durationMs);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, FadeStepMs);
+        QThread::msleep(FadeStepMs);
+    }
+    setWindowOpacity(to);
 }
 
 void CSplashScreenEx::CloseNow() {

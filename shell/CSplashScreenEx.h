@@ -68,6 +68,9 @@ protected:
 
 private:
     void CloseNow(); // fades out when asked to, then destroys the window
+    // Changes the opacity over `durationMs` without returning to the caller meanwhile: start-up
+    // blocks the thread around the splash, so an animation would not run in time.
+    void FadeBlocking(double from, double to, int durationMs);
 
     QPointer<QWidget> m_pParent;
     QImage m_picture;

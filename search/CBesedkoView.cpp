@@ -1,10 +1,9 @@
 #include "search/CBesedkoView.h"
 
 #include "platform/BuiltInSettings.h"
+#include "platform/WebAddress.h"
 #include "search/CEntryRequestGuard.h"
-#include "search/IskalnoOknoInSeznam.h"
-#include "search/VnosnoOknoIztocnica.h"
-#include "shell/CMainFrame.h"
+#include "search/CSearchHost.h"
 
 #include <QChildEvent>
 #include <QContextMenuEvent>
@@ -17,8 +16,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
-CBesedkoView::CBesedkoView(CMainFrame& frame, QWidget* parent)
-    : QWebEngineView(parent), m_frame(frame), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
+CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
+    : QWebEngineView(parent), m_host(host), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
       m_pGuard(new CEntryRequestGuard(this)) {
     setContextMenuPolicy(Qt::NoContextMenu);
     page()->setUrlRequestInterceptor(m_pGuard);
@@ -45,9 +44,9 @@ QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPa
 }
 
 bool CBesedkoView::ShowHtml(const QString& fragment) {
-    if (m_frame.m_nPageMode != 1)
+    if (m_host.PageMode() != CSearchHost::PageEntries)
         return true;
-    m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_frame.m_strCssPath);
+    m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_host.CssPath());
 
     RemovePageFile();
     const QByteArray bytes = m_strPage.toUtf8();
@@ -62,12 +61,12 @@ bool CBesedkoView::ShowHtml(const QString& fragment) {
     }
 
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    m_pGuard->SetEntryMode(true, {m_frame.m_strCssPath, m_strPageFile});
+    m_pGuard->SetEntryMode(true, {m_host.CssPath(), m_strPageFile});
     if (!m_strPageFile.isEmpty()) {
         load(QUrl::fromLocalFile(m_strPageFile));
     } else {
         const QString folder =
-            m_frame.m_strCssPath.isEmpty() ? QDir::tempPath() : QFileInfo(m_frame.m_strCssPath).absolutePath();
+            m_host.CssPath().isEmpty() ? QDir::tempPath() : QFileInfo(m_host.CssPath()).absolutePath();
         setHtml(m_strPage, QUrl::fromLocalFile(folder + QLatin1Char('/')));
     }
     return true;
@@ -76,13 +75,13 @@ bool CBesedkoView::ShowHtml(const QString& fragment) {
 void CBesedkoView::OnInitialUpdate() {
     // The address comes from the service: only a web page may open here, never a local file
     // or a script address.
-    if (CMainFrame::IsWebAddress(m_frame.m_strWelcomeUrl)) {
+    if (WebAddress::IsWebAddress(m_host.WelcomeUrl())) {
         m_pGuard->SetEntryMode(false);
         page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        load(QUrl(m_frame.m_strWelcomeUrl.trimmed(), QUrl::StrictMode));
-        m_frame.m_nPageMode = 5;
+        load(WebAddress::ToUrl(m_host.WelcomeUrl()));
+        m_host.SetPageMode(CSearchHost::PageWelcome);
     } else {
-        m_frame.m_nPageMode = 1;
+        m_host.SetPageMode(CSearchHost::PageEntries);
     }
 }
 
@@ -93,12 +92,19 @@ void CBesedkoView::RemovePageFile() {
     }
 }
 
-void CBesedkoView::HandFocusToInput() {
+bool CBesedkoView::HasSelection() const {
+    return page()->hasSelection();
+}
+
+void CBesedkoView::CopySelection() {
+    page()->triggerAction(QWebEnginePage::Copy);
+}
+
+void CBesedkoView::OnFocusIn(Qt::FocusReason reason) {
+    if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+        return;
     // Deferred: moving the focus from inside a focus-in handler would re-enter the focus chain.
-    QTimer::singleShot(0, this, [this] {
-        if (m_frame.m_wndSearchPane && m_frame.m_wndSearchPane->m_pInput)
-            m_frame.m_wndSearchPane->m_pInput->setFocus(Qt::OtherFocusReason);
-    });
+    QTimer::singleShot(0, this, [this] { m_host.FocusSearchInput(); });
 }
 
 bool CBesedkoView::event(QEvent* event) {
@@ -112,10 +118,7 @@ bool CBesedkoView::event(QEvent* event) {
 
 bool CBesedkoView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        // A click into the page keeps the focus there (to select text); focus handed to the view
-        // any other way goes on to the input box.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
-            HandFocusToInput();
+        OnFocusIn(static_cast<QFocusEvent*>(event)->reason());
     } else if (event->type() == QEvent::ContextMenu) {
         return true;
     }
@@ -124,8 +127,7 @@ bool CBesedkoView::eventFilter(QObject* watched, QEvent* event) {
 
 void CBesedkoView::focusInEvent(QFocusEvent* event) {
     QWebEngineView::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason)
-        HandFocusToInput();
+    OnFocusIn(event->reason());
 }
 
 void CBesedkoView::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 
 class CEntryRequestGuard;
-class CMainFrame;
+class CSearchHost;
 
 // The entry view: shows the selected hit's entry wrapped in a fixed page that links the local
 // copy of the portal's stylesheet, the version page, or at start-up the service's welcome page.
@@ -13,7 +13,7 @@ class CMainFrame;
 class CBesedkoView : public QWebEngineView {
     Q_OBJECT
 public:
-    CBesedkoView(CMainFrame& frame, QWidget* parent = nullptr);
+    CBesedkoView(CSearchHost& host, QWidget* parent = nullptr);
     ~CBesedkoView() override;
 
     // Composes the page for `fragment` and shows it; only while entries are shown (page mode
@@ -21,6 +21,10 @@ public:
     bool ShowHtml(const QString& fragment);
     // The first update at the end of start-up: opens the welcome page if the service named one.
     void OnInitialUpdate();
+
+    // Text the user selected in the page, and copying it to the clipboard.
+    bool HasSelection() const;
+    void CopySelection();
 
     // The service's links made inert and pointed at the web search.
     static QString RewriteFragment(const QString& fragment, const QString& webSearchPrefix);
@@ -45,10 +49,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void HandFocusToInput();
+    // Focus that the window hands to the view goes on to the input box; a click or F6 keeps it.
+    void OnFocusIn(Qt::FocusReason reason);
     void RemovePageFile();
 
-    CMainFrame& m_frame;
+    CSearchHost& m_host;
     QString m_strWebSearchPrefix;
     CEntryRequestGuard* m_pGuard;
     QString m_strPageFile;

@@ -1,10 +1,9 @@
 #include "search/CInfiniteListModel.h"
 
 #include "search/CListViewEx.h"
-#include "shell/CMainFrame.h"
+#include "search/CSearchHost.h"
 
-CInfiniteListModel::CInfiniteListModel(CMainFrame& frame, QObject* parent)
-    : QAbstractListModel(parent), m_frame(frame) {}
+CInfiniteListModel::CInfiniteListModel(CSearchHost& host, QObject* parent) : QAbstractListModel(parent), m_host(host) {}
 
 int CInfiniteListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_nRows;
@@ -19,9 +18,9 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const {
         m_requestedRows.push_back(row);
     switch (role) {
     case Qt::DisplayRole:
-        return m_frame.GetRowText(row).left(CListViewEx::MaxTextLength);
+        return m_host.GetRowText(row).left(CListViewEx::MaxTextLength);
     case CListViewEx::ImageIndexRole:
-        return m_frame.GetRowImage(row);
+        return m_host.GetRowImage(row);
     default:
         return {};
     }

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-class CMainFrame;
+class CSearchHost;
 
 // The rows of the result list. It holds no hits: its row count is the number of results, and
 // every question about a row goes to the main frame, which answers from the hit window.
 class CInfiniteListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit CInfiniteListModel(CMainFrame& frame, QObject* parent = nullptr);
+    explicit CInfiniteListModel(CSearchHost& host, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    CMainFrame& m_frame;
+    CSearchHost& m_host;
     int m_nRows = 1;
     mutable std::vector<int> m_requestedRows;
     bool m_bLogRequests = false;

@@ -2,14 +2,14 @@
 
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListModel.h"
-#include "shell/CMainFrame.h"
+#include "search/CSearchHost.h"
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-CInfiniteListView::CInfiniteListView(CMainFrame& frame, QWidget* parent)
-    : CListViewEx(parent), m_frame(frame), m_pModel(new CInfiniteListModel(frame, this)) {
+CInfiniteListView::CInfiniteListView(CSearchHost& host, QWidget* parent)
+    : CListViewEx(parent), m_host(host), m_pModel(new CInfiniteListModel(host, this)) {
     setObjectName(QStringLiteral("1204"));
     setModel(m_pModel);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -40,14 +40,14 @@ void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected) {
     if (!m_heldKeys.isEmpty())
         return;
     // At start-up, with the welcome page still to come, no entry may replace it.
-    if (m_frame.m_nPageMode == 2) {
+    if (m_host.PageMode() == CSearchHost::PageStartup) {
         selectionModel()->select(m_pModel->index(0), QItemSelectionModel::Deselect);
         return;
     }
     if (m_bSelecting)
         return;
-    m_frame.m_nPageMode = 1;
-    m_frame.ShowEntry(row);
+    m_host.SetPageMode(CSearchHost::PageEntries);
+    m_host.ShowEntry(row);
 }
 
 void CInfiniteListView::SelectRow(int row) {
@@ -55,9 +55,9 @@ void CInfiniteListView::SelectRow(int row) {
         // No such row (an empty result): nothing to select or fetch, but the view leaves the
         // welcome page for the empty entry page, as selecting a row would.
         selectionModel()->clear();
-        if (m_frame.m_nPageMode != 2) {
-            m_frame.m_nPageMode = 1;
-            if (CBesedkoView* view = m_frame.FindEntryView())
+        if (m_host.PageMode() != CSearchHost::PageStartup) {
+            m_host.SetPageMode(CSearchHost::PageEntries);
+            if (CBesedkoView* view = m_host.FindEntryView())
                 view->ShowHtml(QString());
         }
         return;
@@ -67,16 +67,16 @@ void CInfiniteListView::SelectRow(int row) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_bSelecting = false;
     scrollTo(index, QAbstractItemView::EnsureVisible);
-    if (m_frame.m_nPageMode != 2) {
-        m_frame.m_nPageMode = 1;
-        m_frame.ShowEntry(row);
+    if (m_host.PageMode() != CSearchHost::PageStartup) {
+        m_host.SetPageMode(CSearchHost::PageEntries);
+        m_host.ShowEntry(row);
     }
     scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 void CInfiniteListView::OnInitialUpdate() {
     ClearImages();
-    m_frame.FillImageList(*this);
+    m_host.FillImageList(*this);
 }
 
 void CInfiniteListView::AddImage(const QImage& bitmap, const QColor& transparent) {
@@ -112,10 +112,10 @@ void CInfiniteListView::keyReleaseEvent(QKeyEvent* event) {
     // An auto-repeat release is not the end of the key press: the key is still held.
     if (IsNavigationKey(event->key()) && !event->isAutoRepeat()) {
         m_heldKeys.remove(event->key());
-        m_frame.m_nPageMode = 1;
+        m_host.SetPageMode(CSearchHost::PageEntries);
         const QModelIndex current = currentIndex();
         if (current.isValid())
-            m_frame.ShowEntry(current.row());
+            m_host.ShowEntry(current.row());
     }
     CListViewEx::keyReleaseEvent(event);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 class CInfiniteListModel;
-class CMainFrame;
+class CSearchHost;
 class QItemSelection;
 
 // The endless result list: as many rows as the search found, each fetched from the main frame
@@ -18,7 +18,7 @@ class QItemSelection;
 class CInfiniteListView : public CListViewEx {
     Q_OBJECT
 public:
-    CInfiniteListView(CMainFrame& frame, QWidget* parent = nullptr);
+    CInfiniteListView(CSearchHost& host, QWidget* parent = nullptr);
 
     // Makes `row` the selected, focused and top row and shows its entry.
     void SelectRow(int row);
@@ -49,7 +49,7 @@ private:
     static bool IsNavigationKey(int key);
     void OnSelectionChanged(const QItemSelection& selected);
 
-    CMainFrame& m_frame;
+    CSearchHost& m_host;
     CInfiniteListModel* m_pModel;
     std::vector<QImage> m_imageList;
     QSet<int> m_heldKeys;      // navigation keys pressed and not yet released

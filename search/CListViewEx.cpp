@@ -98,6 +98,14 @@ void CListViewEx::focusOutEvent(QFocusEvent* event) {
         InvalidateFocusRows();
 }
 
+void CListViewEx::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Auto-scroll is off (it would scroll while dragging), and with it the view's own scrolling
+    // to the current row.
+    if (current.isValid())
+        scrollTo(current, QAbstractItemView::EnsureVisible);
+}
+
 void CListViewEx::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() != Qt::NoButton) {
         event->accept();

@@ -52,6 +52,8 @@ protected:
     // Dragging with a button held does not move the selection: each row it passed would
     // fetch its entry.
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The current row always stays in view, whichever key or click moved it.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     const std::vector<QImage>* m_pSmallImages = nullptr;

@@ -1,20 +1,21 @@
 #include "search/IskalnoOknoInSeznam.h"
 
 #include "search/CInfiniteListView.h"
+#include "search/CSearchHost.h"
 #include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
-#include "shell/CMainFrame.h"
+#include "service/CPortalApi.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 
-IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame) {
+IskalnoOknoInSeznam::IskalnoOknoInSeznam(CSearchHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("1200"));
-    m_pList = new CInfiniteListView(frame, this);
+    m_pList = new CInfiniteListView(host, this);
     m_pList->SetItemCount(1);
-    m_pInput = new VnosnoOknoIztocnica(frame, this);
+    m_pInput = new VnosnoOknoIztocnica(host, this);
     m_pInput->setObjectName(QStringLiteral("2"));
     m_pCountLabel = new StaticSteviloRezultatov(this);
     m_pCountLabel->setObjectName(QStringLiteral("3"));
@@ -22,11 +23,11 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent) : Q
     m_font.setPointSize(10);
     m_pInput->setFont(m_font);
     // A page fetched while the list scrolls is timed; the label then shows that duration.
-    m_frame.m_api.SetCountRedraw([this] { ShowCountText(m_nResultCount); });
+    m_host.Api().SetCountRedraw([this] { ShowCountText(m_nResultCount); });
 }
 
 IskalnoOknoInSeznam::~IskalnoOknoInSeznam() {
-    m_frame.m_api.SetCountRedraw({});
+    m_host.Api().SetCountRedraw({});
 }
 
 QString IskalnoOknoInSeznam::GetSearchText() const {
@@ -49,7 +50,7 @@ QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs) {
 }
 
 void IskalnoOknoInSeznam::ShowCountText(int count) {
-    m_pCountLabel->SetText(CountText(count, m_frame.m_api.m_dElapsedUs));
+    m_pCountLabel->SetText(CountText(count, m_host.Api().m_dElapsedUs));
 }
 
 void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst) {

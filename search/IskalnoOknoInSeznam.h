@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class CInfiniteListView;
-class CMainFrame;
+class CSearchHost;
 class StaticSteviloRezultatov;
 class VnosnoOknoIztocnica;
 
@@ -23,7 +23,7 @@ public:
     };
     static Layout LayoutFor(int cx, int cy, int textHeight);
 
-    IskalnoOknoInSeznam(CMainFrame& frame, QWidget* parent = nullptr);
+    IskalnoOknoInSeznam(CSearchHost& host, QWidget* parent = nullptr);
     ~IskalnoOknoInSeznam() override;
 
     QString GetSearchText() const;
@@ -47,5 +47,5 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    CMainFrame& m_frame;
+    CSearchHost& m_host;
 };

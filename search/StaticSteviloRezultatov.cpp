@@ -1,5 +1,7 @@
 #include "search/StaticSteviloRezultatov.h"
 
+#include "search/CellHeightFont.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -16,9 +18,7 @@ void StaticSteviloRezultatov::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(230, 230, 230));
     painter.setPen(QColor(92, 92, 92));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(16);
-    font.setWeight(QFont::Normal);
+    const QFont font = CellHeightFont::Make(QStringLiteral("Tahoma"), 16);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int textHeight = metrics.height();

@@ -1,6 +1,6 @@
 #include "search/VnosnoOknoIztocnica.h"
 
-#include "shell/CMainFrame.h"
+#include "search/CSearchHost.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-VnosnoOknoIztocnica::VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent) : QLineEdit(parent), m_frame(frame) {
+VnosnoOknoIztocnica::VnosnoOknoIztocnica(CSearchHost& host, QWidget* parent) : QLineEdit(parent), m_host(host) {
     setAlignment(Qt::AlignLeft);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -29,7 +29,8 @@ bool CtrlHeld(const QKeyEvent* event) {
 void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event) {
     // Enter and Ctrl+V act on their release; letting the press through as well would search
     // twice or paste twice.
-    if (IsEnter(event->key()) || (CtrlHeld(event) && event->key() == Qt::Key_V)) {
+    if (IsEnter(event->key()) || (CtrlHeld(event) && event->key() == Qt::Key_V) ||
+        ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_Insert)) {
         event->accept();
         return;
     }
@@ -79,25 +80,28 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
         QLineEdit::keyReleaseEvent(event);
         return;
     }
+    // Shift+Insert pastes like Ctrl+V.
+    const bool pasteKey = (CtrlHeld(event) && event->key() == Qt::Key_V) ||
+                          ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_Insert);
+    if (pasteKey) {
+        PasteWhatFits();
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     if (CtrlHeld(event)) {
         if (event->key() == Qt::Key_A) {
             SelectWholeText();
             QLineEdit::keyReleaseEvent(event);
             return;
         }
-        if (event->key() == Qt::Key_V) {
-            PasteWhatFits();
-            QLineEdit::keyReleaseEvent(event);
-            return;
-        }
     }
     if (IsEnter(event->key())) {
-        m_frame.m_nPageMode = 1;
+        m_host.SetPageMode(CSearchHost::PageEntries);
         const QString typed = text();
         if (typed.toLower() == QLatin1String("besedko:verzija"))
-            m_frame.ShowVersion();
+            m_host.ShowVersion();
         else
-            m_frame.Search(typed);
+            m_host.Search(typed);
         SelectWholeText();
         return;
     }

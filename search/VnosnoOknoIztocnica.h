@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-class CMainFrame;
+class CSearchHost;
 
 // The headword input box. A search runs only on the release of Enter; Ctrl+A and Ctrl+V act
 // on their release too, so that a paste happens exactly once. The box does not scroll its text
@@ -10,7 +10,7 @@ class CMainFrame;
 class VnosnoOknoIztocnica : public QLineEdit {
     Q_OBJECT
 public:
-    VnosnoOknoIztocnica(CMainFrame& frame, QWidget* parent = nullptr);
+    VnosnoOknoIztocnica(CSearchHost& host, QWidget* parent = nullptr);
 
     // Whether `text` fits the visible width of the box.
     bool Fits(const QString& text) const;
@@ -29,5 +29,5 @@ private:
     void SelectWholeText();
     void PasteWhatFits();
 
-    CMainFrame& m_frame;
+    CSearchHost& m_host;
 };

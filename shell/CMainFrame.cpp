@@ -4,6 +4,7 @@
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
 #include "platform/TempFiles.h"
+#include "platform/WebAddress.h"
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,8 +59,14 @@ CMainFrame::CMainFrame(Environment environment)
 
     // No menu, and the title is the program's alone.
     setWindowTitle(QStringLiteral("Besedko"));
+    // The frame's own size is known once the window manager has framed the window; until then
+    // the limit applies to the inside.
     setMinimumSize(500, 300);
     PlaceOnScreen();
+
+    m_pSizeMoveTimer = new QTimer(this);
+    m_pSizeMoveTimer->setSingleShot(true);
+    connect(m_pSizeMoveTimer, &QTimer::timeout, this, &CMainFrame::OnExitSizeMove);
 }
 
 void CMainFrame::PlaceOnScreen() {
@@ -121,7 +129,8 @@ bool CMainFrame::OnCreate() {
     m_nPageMode = 2;
     m_api.ApiMessages();
     // A welcome address that is not a web page counts as none, so that entries show at once.
-    m_strWelcomeUrl = IsWebAddress(m_api.m_messages.m_strWelcome) ? m_api.m_messages.m_strWelcome : QString();
+    m_strWelcomeUrl =
+        WebAddress::IsWebAddress(m_api.m_messages.m_strWelcome) ? m_api.m_messages.m_strWelcome : QString();
     if (m_strWelcomeUrl.isEmpty())
         m_nPageMode = 1;
 
@@ -173,6 +182,9 @@ bool CMainFrame::OnCreate() {
 
     qApp->installEventFilter(this);
     InitialUpdate();
+    // The frame gives the focus to its view, which hands it on to the input box: typing starts
+    // there as soon as the window shows.
+    FocusSearchInput();
     return true;
 }
 
@@ -287,17 +299,10 @@ int CMainFrame::ShowNewsDialog() {
     return dialog.exec();
 }
 
-bool CMainFrame::IsWebAddress(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 bool CMainFrame::OpenWebAddress(const QString& address) {
     // Addresses come from the service: never start a local program or open a local file.
-    if (!IsWebAddress(address))
+    const QUrl url = WebAddress::ToUrl(address);
+    if (!url.isValid())
         return false;
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
     return m_env.openUrl ? m_env.openUrl(url) : QDesktopServices::openUrl(url);
 }

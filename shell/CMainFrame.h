@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/CSearchHost.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
 
@@ -16,6 +17,7 @@ class CBesedkoView;
 class CMyOutlookBar;
 class CSplashScreenEx;
 class HttpClient;
+class QKeyEvent;
 class IskalnoOknoInSeznam;
 class MyCMFCCaptionBar;
 class MyToolbar;
@@ -35,9 +37,9 @@ struct CMainFrameEnvironment {
 // The main window. Owns for the whole run the service client, the icon cache, the toolbar,
 // the left pane with the search pane, the caption bar and the entry view, and wires them.
 //
-// Shared by shell/ (construction, start-up, bars, dialogs, commands) and search/ (the search
-// flow in CMainFrameSearch.cpp). Keep declarations grouped by who implements them.
-class CMainFrame : public QMainWindow {
+// The search widgets reach it only through CSearchHost. Keep declarations grouped by the file
+// that implements them.
+class CMainFrame : public QMainWindow, public CSearchHost {
     Q_OBJECT
 public:
     using Environment = CMainFrameEnvironment;
@@ -55,8 +57,6 @@ public:
     int ShowNewsDialog();
     // Opens an address with the desktop's handler; only http and https addresses are opened.
     bool OpenWebAddress(const QString& address);
-    // An http or https address with a host: the only kind the service may have us open.
-    static bool IsWebAddress(const QString& address);
 
     // --- shell/: commands, filter selector, clipboard (CMainFrameCommands.cpp) ----------------
     void FillFilterCombo(int number);
@@ -69,16 +69,39 @@ public:
     void OnHelp();
     void OnClipboardChanged();
 
-    // --- search/: the search flow (CMainFrameSearch.cpp) ------------------------------------
-    int Search(const QString& word);
+    // --- keyboard and window size (CMainFrameKeys.cpp, CMainFrameSize.cpp) ---------------------
+    // The frame's look at every key of its widgets before they get it; true when consumed.
+    bool PreTranslateMessage(QKeyEvent* key);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnNextPane(bool backwards);
+    // The end of a move or resize: X11 has no message for it, so it is the moment the window's
+    // geometry has been quiet for this long.
+    static constexpr int SizeMoveQuietMs = 300;
+    void OnExitSizeMove();
+    // Between the first step of a move or resize and its end.
+    bool SizeMoveInProgress() const;
+
+    // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
+    int Search(const QString& word) override;
     int PositionList();
     int SearchAndCount(const QString& word, bool selectFirst);
-    void ShowVersion();
-    QString GetRowText(int row);
-    int GetRowImage(int row);
-    void FillImageList(class CInfiniteListView& list);
-    void ShowEntry(int row);
-    CBesedkoView* FindEntryView() const;
+    void ShowVersion() override;
+    QString GetRowText(int row) override;
+    int GetRowImage(int row) override;
+    void FillImageList(CInfiniteListView& list) override;
+    void ShowEntry(int row) override;
+    CBesedkoView* FindEntryView() const override;
+
+    // --- the rest of what the search widgets ask of the window --------------------------------
+    int PageMode() const override { return m_nPageMode; }
+    void SetPageMode(int mode) override { m_nPageMode = mode; }
+    CPortalApi& Api() override { return m_api; }
+    QString CssPath() const override { return m_strCssPath; }
+    QString WelcomeUrl() const override { return m_strWelcomeUrl; }
+    void FocusSearchInput() override;
 
 private:
     // Made before everything else: the icon cache and the service client use them.
@@ -104,7 +127,18 @@ public:
     IskalnoOknoInSeznam* m_wndSearchPane = nullptr;
     CBesedkoView* m_pView = nullptr;
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    enum class Pane { None, Input, List, View };
+    Pane FocusedPane() const;
+    void OnTabReleased();
+    void OnSizeMoveStep(const QRect& before);
+    void UpdateMinimumSize();
+
     void CreateSplash();
     void PlaceOnScreen();
     void WriteStylesheetFile();
@@ -117,5 +151,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
+    class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     int m_nExitCode = 0;
 };

@@ -1,5 +1,5 @@
-// The frame's commands: the filter selector, the toolbar's buttons, help, the keys the frame
-// takes before any child sees them, and the clipboard watcher.
+// The frame's commands: the filter selector, the toolbar's buttons, help and the clipboard
+// watcher.
 #include "shell/CMainFrame.h"
 
 #include "platform/BuiltInSettings.h"
@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 
 void CMainFrame::FillFilterCombo(int number) {
     QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr;
@@ -111,22 +110,4 @@ void CMainFrame::OnClipboardChanged() {
     input->setText(text);
     Search(text);
     input->selectAll();
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return QMainWindow::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
-    if (ctrl && key->key() == Qt::Key_O)
-        return true;
-    // The digits of the main keyboard choose a filter; those of the number pad do not.
-    if (ctrl && !key->modifiers().testFlag(Qt::KeypadModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
-        SelectFilterByKey('1' + (key->key() - Qt::Key_1));
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #include "shell/MyCMFCCaptionBar.h"
 
+#include "search/CellHeightFont.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -13,9 +15,7 @@ const QColor NameColour(249, 104, 30);
 const QColor AuthorColour(144, 144, 144);
 
 QFont CaptionFont(int cellHeight) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(cellHeight);
-    return font;
+    return CellHeightFont::Make(QStringLiteral("Tahoma"), cellHeight);
 }
 
 } // namespace
@@ -33,7 +33,9 @@ void MyCMFCCaptionBar::SetText(const QString& text, bool alignLeft) {
 }
 
 void MyCMFCCaptionBar::SetImageToolTip(const QString& tip, const QString& description) {
-    setToolTip(description.isEmpty() ? tip : tip + QLatin1Char('\n') + description);
+    // The tip belongs to the bar's picture, and the bar shows none: it is kept, never shown.
+    m_strImageTip = tip;
+    m_strImageDescription = description;
 }
 
 std::pair<QString, QString> MyCMFCCaptionBar::SplitNameAuthor(const QString& text) {

@@ -18,6 +18,7 @@ public:
     void SetText(const QString& text, bool alignLeft = true);
     const QString& Text() const { return m_strText; }
     void SetImageToolTip(const QString& tip, const QString& description);
+    const QString& ImageToolTip() const { return m_strImageTip; }
 
     // The text split at its first " - ": the name before it, the author after it.
     static std::pair<QString, QString> SplitNameAuthor(const QString& text);
@@ -28,4 +29,6 @@ protected:
 private:
     QString m_strText;
     bool m_bAlignLeft = true;
+    QString m_strImageTip;
+    QString m_strImageDescription;
 };

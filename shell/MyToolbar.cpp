@@ -22,9 +22,7 @@ void MyToolbar::BuildButtons() {
     m_pFilterCombo->setObjectName(QStringLiteral("32817"));
     m_pFilterCombo->setEditable(false);
     m_pFilterCombo->setFixedWidth(SelectorWidth);
-    m_pFilterCombo->setToolTip(
-        QStringLiteral("<b>%1</b><br>%2")
-            .arg(Label(FilterSelector).toHtmlEscaped(), Description(FilterSelector).toHtmlEscaped()));
+    m_pFilterCombo->setToolTip(ToolTip(FilterSelector));
     // Only a pick by the user counts; filling the list or selecting from code does not.
     connect(m_pFilterCombo, &QComboBox::activated, this, &MyToolbar::filterChosen);
     addWidget(m_pFilterCombo);
@@ -42,11 +40,20 @@ QAction* MyToolbar::AddButton(int command, bool checkable) {
     action->setObjectName(QString::number(command));
     action->setCheckable(checkable);
     action->setStatusTip(Description(command));
-    action->setToolTip(
-        QStringLiteral("<b>%1</b><br>%2").arg(Label(command).toHtmlEscaped(), Description(command).toHtmlEscaped()));
+    action->setToolTip(ToolTip(command));
     connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
     addAction(action);
     return action;
+}
+
+QString MyToolbar::ToolTip(int command) {
+    // The short name in bold with the explanation under it. The selector's two texts are the
+    // other way round from the buttons' ("Izbiranje filtra" is its name), so they swap here.
+    QString title = Label(command);
+    QString explanation = Description(command);
+    if (command == FilterSelector)
+        std::swap(title, explanation);
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), explanation.toHtmlEscaped());
 }
 
 QAction* MyToolbar::Action(int command) const {

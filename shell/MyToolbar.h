@@ -33,6 +33,8 @@ public:
     // The two halves of a command's text: the description and the label.
     static QString Description(int command);
     static QString Label(int command);
+    // The tooltip: the name in bold, the explanation under it.
+    static QString ToolTip(int command);
 
 signals:
     void commandTriggered(int command);

@@ -1,8 +1,10 @@
 // The caption bar's split and drawing, and the splash screen's shape and life.
+#include "search/CellHeightFont.h"
 #include "shell/CSplashScreenEx.h"
 #include "shell/MyCMFCCaptionBar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -75,6 +77,20 @@ TEST(CaptionBarTest, NameOrangeOnTheLeftAuthorGreyAfterIt) {
     ASSERT_GT(authorFirst, nameLast);
     EXPECT_GT(authorFirst - nameLast, 10); // 20 pixels after the name's box, less the glyphs' bearings
     EXPECT_GT(authorLast, authorFirst);
+}
+
+TEST(CaptionBarTest, FontsAreAsHighAsTheirCellsAndTheBarShowsNoTooltip) {
+    // The fixed texts were laid out for fonts of a given cell height, not em size.
+    for (const int cell : {16, 18, 22}) {
+        const QFont font = CellHeightFont::Make(QStringLiteral("Tahoma"), cell);
+        const int height = QFontMetrics(font).height();
+        EXPECT_LE(height, cell);
+        EXPECT_GE(height, cell - 2) << "the " << cell << "-pixel cell font came out too small";
+    }
+    // The bar has no picture, so the picture's tip is never shown.
+    MyCMFCCaptionBar bar;
+    bar.SetImageToolTip(QStringLiteral("Slovar tooltip"), QString());
+    EXPECT_TRUE(bar.toolTip().isEmpty());
 }
 
 TEST(CaptionBarTest, TextOfSeveralPartsIsNotDrawn) {

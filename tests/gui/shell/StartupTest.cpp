@@ -80,7 +80,8 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Besedko"));
-    EXPECT_EQ(frame.minimumSize(), QSize(500, 300));
+    // The smallest window is 500 x 300 with the window manager's frame.
+    EXPECT_EQ(frame.minimumSize() + (frame.frameGeometry().size() - frame.geometry().size()), QSize(500, 300));
     EXPECT_EQ(frame.menuWidget(), nullptr);
     EXPECT_EQ(frame.m_nPageMode, 1); // no welcome page announced
 
@@ -100,8 +101,18 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_TRUE(actions[3]->isCheckable());
     EXPECT_TRUE(actions[4]->isCheckable());
     EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->width(), 150);
-    EXPECT_TRUE(actions[3]->toolTip().contains(QStringLiteral("Vedno na vrhu")));
-    EXPECT_TRUE(actions[6]->toolTip().contains(QStringLiteral("Prikaže okno s pomočjo za uporabo programa.")));
+    // Every tooltip: the short name in bold, the explanation plain under it.
+    const std::pair<QString, QString> tips[] = {
+        {QStringLiteral("<b>Izbiranje filtra</b><br>Z izbiro filtra slovarjev iščite le po izbranih slovarjih."),
+         frame.m_wndToolBar->FilterCombo()->toolTip()},
+        {QStringLiteral("<b>Urejanje filtrov slovarjev</b><br>Prilagodite in poenostavite iskanje."),
+         actions[1]->toolTip()},
+        {QStringLiteral("<b>Vedno na vrhu</b><br>Izberite, če želite"), actions[3]->toolTip()},
+        {QStringLiteral("<b>Spremljaj odložišče</b><br>Če v poljubnem programu"), actions[4]->toolTip()},
+        {QStringLiteral("<b>Pomoč</b><br>Prikaže okno s pomočjo za uporabo programa."), actions[6]->toolTip()},
+    };
+    for (const auto& [expected, tip] : tips)
+        EXPECT_TRUE(tip.startsWith(expected)) << tip.toStdString();
 
     // The selector lists the filters, the stored one selected (the preset filter of a first run).
     QComboBox* combo = frame.m_wndToolBar->FilterCombo();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class CBesedkoView;
+class CInfiniteListView;
+class CPortalApi;
+
+// What the search pane, the result list and the entry view ask of the main window. The main
+// window implements it, so that the widgets here never depend on the window's own classes.
+class CSearchHost {
+public:
+    // What the entry view shows: the page mode.
+    enum PageMode { PageEntries = 1, PageStartup = 2, PageWelcome = 5 };
+
+    virtual int PageMode() const = 0;
+    virtual void SetPageMode(int mode) = 0;
+    virtual CPortalApi& Api() = 0;
+
+    // The search flow.
+    virtual int Search(const QString& word) = 0;
+    virtual void ShowVersion() = 0;
+
+    // The list's questions about its rows, and the entry of a selected row.
+    virtual QString GetRowText(int row) = 0;
+    virtual int GetRowImage(int row) = 0;
+    virtual void FillImageList(CInfiniteListView& list) = 0;
+    virtual void ShowEntry(int row) = 0;
+
+    // The entry view and what it shows.
+    virtual CBesedkoView* FindEntryView() const = 0;
+    virtual QString CssPath() const = 0;
+    virtual QString WelcomeUrl() const = 0;
+    // The keyboard focus goes to the input box.
+    virtual void FocusSearchInput() = 0;
+
+protected:
+    ~CSearchHost() = default;
+};

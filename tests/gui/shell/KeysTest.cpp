@@ -1,0 +1,221 @@
+// The keys the main window takes before its controls: Tab between the input box and the list,
+// the swallowed presses of Enter and F1, the edit commands, F6, and the search repeated when a
+// resize ends with a new height.
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
+#include "shell/CMainFrame.h"
+#include "tests/gui/shell/ShellTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTestSupport;
+
+namespace {
+
+// Counts the presses of chosen keys that reach a widget.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(std::vector<int> keys) : m_keys(std::move(keys)) {}
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            std::count(m_keys.begin(), m_keys.end(), static_cast<QKeyEvent*>(event)->key()))
+            ++presses;
+        return false;
+    }
+
+private:
+    std::vector<int> m_keys;
+};
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start.Start());
+        frame = start.frame.get();
+        input = frame->m_wndSearchPane->m_pInput;
+        list = frame->m_wndSearchPane->m_pList;
+        frame->resize(900, 600);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        frame->activateWindow();
+        QTRY_VERIFY(input->hasFocus());
+        start.server.ClearRequests();
+    }
+
+    void Search(const QString& word) {
+        input->setText(word);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    // Press and release as the desktop delivers them: each to whichever control has the focus.
+    void Stroke(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+
+    std::vector<std::string> SearchedWords() const {
+        std::vector<std::string> words;
+        for (const std::string& target : start.server.RequestsTo("/1.0/search"))
+            if (target.find("&start=0&") != std::string::npos)
+                words.push_back(target.substr(target.find("query=") + 6,
+                                              target.find('&', target.find("query=")) - target.find("query=") - 6));
+        return words;
+    }
+
+    ShellStart start{5000};
+    CMainFrame* frame = nullptr;
+    VnosnoOknoIztocnica* input = nullptr;
+    CInfiniteListView* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(KeysTest, TabActsOnItsReleaseBetweenTheInputBoxAndTheList) {
+    input->setText(QStringLiteral("miza"));
+    QTest::keyPress(input, Qt::Key_Tab);
+    EXPECT_TRUE(input->hasFocus()) << "the press of Tab moved the focus";
+    QTest::keyRelease(input, Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+
+    Stroke(Qt::Key_Tab);
+    QTRY_VERIFY(input->hasFocus());
+    EXPECT_EQ(input->m_nClickState, 3);
+    EXPECT_EQ(input->selectedText(), QStringLiteral("miza"));
+
+    // Shift+Tab goes the same way.
+    Stroke(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(list->hasFocus());
+}
+
+TEST_F(KeysTest, ThePressesOfEnterAndF1NeverReachAControl) {
+    PressCounter inputPresses({Qt::Key_Return, Qt::Key_F1});
+    PressCounter listPresses({Qt::Key_Return, Qt::Key_F1});
+    input->installEventFilter(&inputPresses);
+    list->installEventFilter(&listPresses);
+    input->setText(QStringLiteral("miza"));
+    Stroke(Qt::Key_Return);
+    Stroke(Qt::Key_F1);
+    list->setFocus();
+    Stroke(Qt::Key_Return);
+    Stroke(Qt::Key_F1);
+    EXPECT_EQ(inputPresses.presses, 0);
+    EXPECT_EQ(listPresses.presses, 0);
+    // The input box still searched, once, on the release.
+    EXPECT_EQ(SearchedWords(), std::vector<std::string>{"miza"});
+}
+
+struct CopyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool focusList;     // else the input box
+    int selectionStart; // in the input box; -1: nothing selected there
+    int selectionLength;
+    QString expected; // what the clipboard holds afterwards
+};
+
+TEST_F(KeysTest, CopyTakesTheFocusedSelectionFirstAndNeverGoesSilent) {
+    Search(QStringLiteral("beseda"));
+    const QString row = frame->GetRowText(list->currentIndex().row());
+    ASSERT_FALSE(row.isEmpty());
+    const CopyCase cases[] = {
+        {"Ctrl+C, whole input selected", Qt::Key_C, Qt::ControlModifier, false, 0, 6, QStringLiteral("beseda")},
+        {"Ctrl+Insert, part of the input", Qt::Key_Insert, Qt::ControlModifier, false, 1, 3, QStringLiteral("ese")},
+        {"Ctrl+C in the list", Qt::Key_C, Qt::ControlModifier, true, -1, 0, row},
+        {"Ctrl+Insert in the list", Qt::Key_Insert, Qt::ControlModifier, true, -1, 0, row},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("prej"));
+        if (c.focusList) {
+            list->setFocus();
+            QTRY_VERIFY(list->hasFocus());
+        } else {
+            input->setFocus();
+            QTRY_VERIFY(input->hasFocus());
+            input->setSelection(c.selectionStart, c.selectionLength);
+        }
+        Stroke(c.key, c.modifiers);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), c.expected);
+    }
+}
+
+TEST_F(KeysTest, CutTakesTheInputBoxSelection) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier}}) {
+        input->setText(QStringLiteral("miza"));
+        input->setSelection(0, 2);
+        Stroke(key, modifiers);
+        EXPECT_EQ(input->text(), QStringLiteral("za"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mi"));
+    }
+}
+
+TEST_F(KeysTest, PasteFromTheListReplacesTheWordOnceAndShiftInsertPastesToo) {
+    Search(QStringLiteral("miza"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("kolo"));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    Stroke(Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(input->hasFocus());
+    EXPECT_EQ(input->text(), QStringLiteral("kolo"));
+
+    input->setText(QStringLiteral("ab"));
+    input->setCursorPosition(1);
+    Stroke(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(input->text(), QStringLiteral("akolob"));
+}
+
+TEST_F(KeysTest, UndoActsInTheInputBox) {
+    input->clear();
+    QTest::keyClicks(input, QStringLiteral("miza"));
+    Stroke(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(input->text(), QStringLiteral("miza"));
+    QTest::keyClicks(input, QStringLiteral("x"));
+    const QString before = input->text();
+    Stroke(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_NE(input->text(), before);
+}
+
+TEST_F(KeysTest, F6WalksTheThreePanesBothWays) {
+    CBesedkoView* view = frame->FindEntryView();
+    const auto inView = [view] { return view->isAncestorOf(QApplication::focusWidget()) || view->hasFocus(); };
+    Stroke(Qt::Key_F6);
+    QTRY_VERIFY(list->hasFocus());
+    Stroke(Qt::Key_F6);
+    QTRY_VERIFY(inView());
+    Stroke(Qt::Key_F6);
+    QTRY_VERIFY(input->hasFocus());
+    Stroke(Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_VERIFY(inView());
+    Stroke(Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_VERIFY(list->hasFocus());
+}
+
+TEST_F(KeysTest, OnlyANewHeightWhileEntriesShowSearchesAgain) {
+    Search(QStringLiteral("miza"));
+    ASSERT_EQ(frame->m_nPageMode, 1);
+    start.server.ClearRequests();
+
+    frame->resize(frame->width() + 80, frame->height());
+    QTRY_VERIFY(!frame->SizeMoveInProgress());
+    EXPECT_TRUE(SearchedWords().empty()) << "a wider window searched";
+
+    frame->m_nPageMode = 5;
+    frame->resize(frame->width(), frame->height() + 60);
+    QTRY_VERIFY(!frame->SizeMoveInProgress());
+    EXPECT_TRUE(SearchedWords().empty()) << "a new height searched while the welcome page showed";
+
+    frame->m_nPageMode = 1;
+    frame->resize(frame->width(), frame->height() - 60);
+    QTRY_COMPARE(SearchedWords(), std::vector<std::string>{"miza"});
+}

@@ -1,0 +1,171 @@
+#include "tests/scenario/BesedkoScenario.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QUrlQuery QueryOf(const std::string& target) {
+    return QUrlQuery(QUrl(QStringLiteral("http://portal") + QString::fromStdString(target)));
+}
+
+std::string Param(const std::string& target, const char* name) {
+    return QueryOf(target).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded).toStdString();
+}
+
+std::string IconPng() {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(QColor(200, 60, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+BesedkoScenario::BesedkoScenario() : xdo(qEnvironmentVariable("DISPLAY")) {
+    portal.SetLocatedRow(LocatedRow);
+    server.Route("/1.0/dictionary/icon", TestServer::Reply{200, IconPng(), "image/png"});
+}
+
+BesedkoScenario::~BesedkoScenario() {
+    if (program.state() != QProcess::NotRunning) {
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+}
+
+bool BesedkoScenario::WaitFor(const std::function<bool()>& condition, int ceilingMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ceilingMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool BesedkoScenario::StartProgram() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), server.BaseUrl());
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(BESEDKO_PROGRAM), {});
+    if (!program.waitForStarted(10000)) {
+        ADD_FAILURE() << "besedko does not start: " << program.errorString().toStdString();
+        return false;
+    }
+    if (!WaitFor([this] { return (window = xdo.FindWindow(QStringLiteral("Besedko"))) != 0; })) {
+        ADD_FAILURE() << "no window titled Besedko";
+        return false;
+    }
+    // The start-up listing selects its first row, whose entry is the last thing start-up asks.
+    if (!WaitFor([this] { return EntryShown(0); })) {
+        ADD_FAILURE() << "the start-up listing showed no entry";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> BesedkoScenario::SearchedWords() const {
+    std::vector<std::string> words;
+    for (const std::string& target : server.RequestsTo("/1.0/search")) {
+        if (Param(target, "start") == "0")
+            words.push_back(Param(target, "query"));
+    }
+    return words;
+}
+
+std::vector<int> BesedkoScenario::EntryRows() const {
+    std::vector<int> rows;
+    for (const std::string& target : server.RequestsTo("/1.0/search/get-entry"))
+        rows.push_back(std::stoi(Param(target, "entryId")));
+    return rows;
+}
+
+int BesedkoScenario::PageRequestsFrom(int first, int last) const {
+    int count = 0;
+    for (const std::string& target : server.RequestsTo("/1.0/search")) {
+        const int start = std::stoi(Param(target, "start"));
+        count += start >= first && start <= last;
+    }
+    for (const std::string& target : server.RequestsTo("/1.0/search/entries-after")) {
+        const int start = FakePortal::RowOfOrder(std::stoi(Param(target, "start"))) + 1;
+        count += start >= first && start <= last;
+    }
+    return count;
+}
+
+bool BesedkoScenario::SearchedFor(const std::string& word) const {
+    const std::vector<std::string> words = SearchedWords();
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool BesedkoScenario::EntryShown(int row) const {
+    const std::vector<int> rows = EntryRows();
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+QRect BesedkoScenario::WindowRect() const {
+    return xdo.Geometry(window);
+}
+
+QRect BesedkoScenario::FrameRect() const {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QString output = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QStringList extents = output.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (extents.size() != 4)
+        return {};
+    const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
+    const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
+    return WindowRect().adjusted(-left, -top, right, bottom);
+}
+
+QImage BesedkoScenario::Grab(const QRect& windowPart) const {
+    const QRect inside = WindowRect();
+    const QRect part = windowPart.translated(inside.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+}
+
+QRect BesedkoScenario::PanePart() const {
+    // Inside the 250-pixel pane: the input box, the count label and the list.
+    const QRect inside = WindowRect();
+    return QRect(6, 0, 230, inside.height());
+}
+
+bool BesedkoScenario::HasColour(const QImage& image, const QColor& colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if ((line[x] & 0xffffff) == (colour.rgb() & 0xffffff))
+                return true;
+        }
+    }
+    return false;
+}

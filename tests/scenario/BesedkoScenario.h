@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tests/scenario/XDoTool.h"
+#include "tests/support/PortalFixtures.h"
+#include "tests/support/TestServer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The real `besedko` program on the test program's own X display (with a window manager),
+// against a fake portal on loopback that records every request, driven by real X input.
+class BesedkoScenario : public ::testing::Test {
+protected:
+    // A portal whose every search finds this many rows, and where entry-index finds `locatedRow`.
+    static constexpr int Rows = 100000;
+    static constexpr int LocatedRow = 10;
+
+    BesedkoScenario();
+    ~BesedkoScenario() override;
+
+    // Starts the program with a fresh profile and waits until its start-up listing has shown the
+    // first entry. False (with a test failure) when it did not get there.
+    bool StartProgram();
+    // Waits until `condition` holds, up to `ceilingMs`.
+    static bool WaitFor(const std::function<bool()>& condition, int ceilingMs = 15000);
+
+    // The words of the new searches (start=0) the portal got, in order.
+    std::vector<std::string> SearchedWords() const;
+    // The rows whose entries were asked for (the fake portal's entry id is the row), in order.
+    std::vector<int> EntryRows() const;
+    // Requests for a page (search or entries-after) whose first row is in [first, last].
+    int PageRequestsFrom(int first, int last) const;
+    bool SearchedFor(const std::string& word) const;
+    bool EntryShown(int row) const;
+
+    // The program window's inside on the screen, and a picture of a part of it.
+    QRect WindowRect() const;
+    // The whole window, the window manager's frame included.
+    QRect FrameRect() const;
+    QImage Grab(const QRect& windowPart) const;
+    // The left pane with the input box, the count label and the result list.
+    QRect PanePart() const;
+    static bool HasColour(const QImage& image, const QColor& colour);
+
+    TestServer server;
+    FakePortal portal{server, Rows};
+    QTemporaryDir home;
+    QProcess program;
+    XDoTool xdo;
+    qulonglong window = 0;
+};

@@ -1,0 +1,141 @@
+// A person's first minute with the program, on a desktop with a window manager: typing at once,
+// browsing the list with the keyboard, Tab and F6 between the panes, resizing the window.
+#include "tests/scenario/BesedkoScenario.h"
+
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QThread>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// The colour a selected row of the focused list is filled with.
+QColor Highlight() {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette().color(QPalette::Active, QPalette::Highlight);
+}
+
+} // namespace
+
+class FirstMinuteTest : public BesedkoScenario {
+protected:
+    void SetUp() override { ASSERT_TRUE(StartProgram()); }
+
+    // Types a word and presses Enter; waits until the list is positioned on it.
+    void Look(const QString& word) {
+        server.ClearRequests();
+        ASSERT_TRUE(xdo.Type(word));
+        ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+        ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }))
+            << "no entry after looking up " << word.toStdString();
+    }
+
+    // Clicks a row the list shows and gives back its row.
+    int ClickVisibleRow() {
+        server.ClearRequests();
+        const QRect inside = WindowRect();
+        xdo.Click(inside.x() + 60, inside.y() + inside.height() / 2);
+        EXPECT_TRUE(WaitFor([this] { return !EntryRows().empty(); })) << "a click on a row showed no entry";
+        return EntryRows().empty() ? -1 : EntryRows().back();
+    }
+
+    // The list's selected row is filled with the highlight colour only while the list has the
+    // focus; the input box shows its selection only while it has the focus.
+    bool SelectedRowInView() { return HasColour(Grab(PanePart()), Highlight()); }
+};
+
+TEST_F(FirstMinuteTest, TypingRightAfterStartSearches) {
+    ASSERT_TRUE(xdo.Type(QStringLiteral("miza")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([this] { return SearchedFor("miza"); }));
+}
+
+TEST_F(FirstMinuteTest, TabThenDownSelectsTheNextRow) {
+    Look(QStringLiteral("miza"));
+    ASSERT_TRUE(xdo.Key({QStringLiteral("Tab"), QStringLiteral("Down")}));
+    EXPECT_TRUE(WaitFor([this] { return EntryShown(LocatedRow + 1); }));
+}
+
+TEST_F(FirstMinuteTest, TabBackThenTypingReplacesTheText) {
+    Look(QStringLiteral("miza"));
+    ASSERT_TRUE(xdo.Key({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    ASSERT_TRUE(xdo.Type(QStringLiteral("kolo")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([this] { return SearchedFor("kolo"); }))
+        << "searched instead: " << (SearchedWords().empty() ? "" : SearchedWords().back());
+}
+
+TEST_F(FirstMinuteTest, FortyDownsScrollTheList) {
+    const int first = ClickVisibleRow();
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(xdo.KeyRepeated(QStringLiteral("Down"), 40));
+    ASSERT_TRUE(WaitFor([&] { return EntryShown(first + 40); }));
+    EXPECT_TRUE(WaitFor([this] { return SelectedRowInView(); })) << "the selected row left the list";
+}
+
+TEST_F(FirstMinuteTest, EndShowsTheLastRows) {
+    ASSERT_GE(ClickVisibleRow(), 0);
+    ASSERT_TRUE(xdo.Key(QStringLiteral("End")));
+    ASSERT_TRUE(WaitFor([this] { return EntryShown(Rows - 1); }));
+    // The rows above the last one are drawn, so their page is fetched.
+    EXPECT_TRUE(WaitFor([this] { return PageRequestsFrom(Rows - 80, Rows - 2) > 0; }));
+    EXPECT_TRUE(WaitFor([this] { return SelectedRowInView(); })) << "the last row is not in view";
+}
+
+TEST_F(FirstMinuteTest, F6WalksTheInputBoxListAndEntry) {
+    Look(QStringLiteral("miza"));
+    ASSERT_TRUE(xdo.Key({QStringLiteral("F6"), QStringLiteral("Down")}));
+    ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow + 1); })) << "F6 did not reach the list";
+    // On to the entry, and round to the input box, whose whole text the next word replaces.
+    ASSERT_TRUE(xdo.Key({QStringLiteral("F6"), QStringLiteral("F6")}));
+    ASSERT_TRUE(xdo.Type(QStringLiteral("kolo")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([this] { return SearchedFor("kolo"); }));
+}
+
+TEST_F(FirstMinuteTest, ComingBackToTheWindowPutsTheFocusInTheInputBox) {
+    Look(QStringLiteral("miza"));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Tab"))); // into the list, where the selected row lights up
+    ASSERT_TRUE(WaitFor([this] { return SelectedRowInView(); }));
+    // Another window takes the focus, then the person comes back.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Drugo okno"));
+    other.resize(300, 200);
+    other.show();
+    const qulonglong otherWindow = other.winId();
+    ASSERT_TRUE(xdo.Activate(otherWindow));
+    ASSERT_TRUE(WaitFor([&] { return xdo.ActiveWindow() == otherWindow; }));
+    // The program has let go of the window once its list no longer shows the focused selection.
+    ASSERT_TRUE(WaitFor([this] { return !SelectedRowInView(); }));
+    ASSERT_TRUE(xdo.Activate(window));
+    ASSERT_TRUE(xdo.Type(QStringLiteral("kolo")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([this] { return SearchedFor("kolo"); }));
+}
+
+TEST_F(FirstMinuteTest, OnlyANewHeightSearchesAgain) {
+    Look(QStringLiteral("miza"));
+    const QRect before = WindowRect();
+    server.ClearRequests();
+    ASSERT_TRUE(xdo.Resize(window, before.width() + 120, before.height()));
+    ASSERT_TRUE(WaitFor([&] { return WindowRect().width() == before.width() + 120; }));
+    // Two moves apart, so that the window sees two ends of a resize rather than one.
+    QThread::msleep(1500);
+    ASSERT_TRUE(xdo.Resize(window, before.width() + 120, before.height() - 100));
+    ASSERT_TRUE(WaitFor([this] { return SearchedFor("miza"); })) << "a new height searched nothing";
+    ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }));
+    EXPECT_EQ(SearchedWords(), std::vector<std::string>{"miza"}) << "the width change searched as well";
+}
+
+TEST_F(FirstMinuteTest, TheWholeWindowStopsAtItsSmallestSize) {
+    ASSERT_TRUE(xdo.Resize(window, 200, 100));
+    QRect frame;
+    EXPECT_TRUE(WaitFor([&] {
+        frame = FrameRect();
+        return frame.width() == 500 && frame.height() == 300;
+    })) << "frame "
+        << frame.width() << "x" << frame.height();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Real input on an X display through xdotool (XTEST): key presses and releases reach the
+// focused window exactly as a person's would, through the window manager.
+class XDoTool {
+public:
+    explicit XDoTool(QString display) : m_display(std::move(display)) {}
+
+    // Presses and releases each key in turn ("Return", "ctrl+c", "F6").
+    bool Key(const QStringList& keys) const;
+    bool Key(const QString& key) const { return Key(QStringList{key}); }
+    bool KeyRepeated(const QString& key, int times) const;
+    bool Type(const QString& text) const;
+    bool Click(int x, int y) const;
+
+    // The first visible window with exactly this title; 0 when there is none.
+    qulonglong FindWindow(const QString& title) const;
+    qulonglong ActiveWindow() const;
+    // The window's inside, on the screen.
+    QRect Geometry(qulonglong window) const;
+    bool Resize(qulonglong window, int width, int height) const;
+    bool Activate(qulonglong window) const;
+
+private:
+    bool Run(const QStringList& arguments, QString* output = nullptr) const;
+
+    QString m_display;
+};

@@ -41,15 +41,16 @@ std::string StoreReady() {
     return db;
 }
 
-// The portal that the request benchmarks ask, started once.
+// The portal that the request benchmarks ask: started by the first of them, ended by main.
+std::unique_ptr<ServedPortal> g_portal;
+
 ServedPortal& Shared() {
-    static ServedPortal* portal = [] {
-        auto* p = new ServedPortal(StoreReady());
-        if (p->Start() < 0)
+    if (!g_portal) {
+        g_portal = std::make_unique<ServedPortal>(StoreReady());
+        if (g_portal->Start() < 0)
             throw std::runtime_error("besedko-portal serve did not start");
-        return p;
-    }();
-    return *portal;
+    }
+    return *g_portal;
 }
 
 // (dictionary id, entry id) of the headwords at random ranks, read from the store.
@@ -321,6 +322,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Register();
     benchmark::RunSpecifiedBenchmarks();
+    g_portal.reset(); // the child ends with the benchmark
     benchmark::Shutdown();
     return 0;
 }

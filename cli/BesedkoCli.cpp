@@ -56,7 +56,7 @@ int BesedkoCli::Run(const QStringList& arguments) {
                    settings);
     std::vector<CSlovar> catalogue;
     api.ApiDictionaryList(catalogue);
-    if (!CheckAnswer(api, "dictionary list"))
+    if (RequestFailed(api))
         return 2;
     const int position =
         options.filter >= 0 ? options.filter : settings.ReadProfileInt(QStringLiteral("TrenutniFilter"), 0);
@@ -110,12 +110,14 @@ int BesedkoCli::Fail(const QString& message) {
     return 2;
 }
 
-bool BesedkoCli::CheckAnswer(const CPortalApi& api, const char* what) {
-    if (api.LastLoadError().isEmpty())
-        return true;
-    Fail(QStringLiteral("the service at %1 gave no usable %2: %3")
-             .arg(api.m_strBaseUrl, QString::fromLatin1(what), api.LastLoadError()));
-    return false;
+// Checked after every request, as a later request that works must not hide a failed one.
+// Worded as the window words it, with the service's address (never the key).
+bool BesedkoCli::RequestFailed(const CPortalApi& api) {
+    const LoadFailure& failure = api.ActionFailure();
+    if (!failure.Failed())
+        return false;
+    Fail(QStringLiteral("%1: %2").arg(api.m_strBaseUrl, failure.Text()));
+    return true;
 }
 
 void BesedkoCli::Line(const QStringList& fields) {
@@ -137,48 +139,50 @@ int BesedkoCli::Dictionaries(CPortalApi& api) {
     return 0;
 }
 
-void BesedkoCli::PrintRows(CPortalApi& api, const QString& word, int first, int count) {
+bool BesedkoCli::PrintRows(CPortalApi& api, const QString& word, int first, int count) {
     for (int row = first; row < first + count; ++row) {
         const QString headword = api.GetHitHeadword(row, word);
         const int dictionary = api.GetHitDictionaryId(row, word);
+        if (RequestFailed(api))
+            return false;
         Line({QString::number(row), headword, QString::number(dictionary), api.GetDictionaryNameById(dictionary)});
     }
+    return true;
 }
 
 int BesedkoCli::Search(CPortalApi& api, const QString& word, int count) {
     const int total = api.NewSearch(word);
-    if (!CheckAnswer(api, "search result"))
+    if (RequestFailed(api))
         return 2;
     int row = 0;
     if (total != 0) {
         row = api.LocateHeadword(word, word + QLatin1Char('*'));
-        if (!CheckAnswer(api, "entry index"))
+        if (RequestFailed(api))
             return 2;
         if (row < 0)
             row = 0;
     }
     Line({QStringLiteral("total"), QString::number(total)});
     Line({QStringLiteral("row"), QString::number(row)});
-    PrintRows(api, word, row, std::max(0, std::min(count, total - row)));
-    return CheckAnswer(api, "page of hits") ? 0 : 2;
+    return PrintRows(api, word, row, std::max(0, std::min(count, total - row))) ? 0 : 2;
 }
 
 int BesedkoCli::Rows(CPortalApi& api, const QString& word, int first, int count) {
     const int total = api.NewSearch(word);
-    if (!CheckAnswer(api, "search result"))
+    if (RequestFailed(api))
         return 2;
-    PrintRows(api, word, first, std::max(0, std::min(count, total - first))); // the result has no rows beyond
-    return CheckAnswer(api, "page of hits") ? 0 : 2;
+    // The result has no rows beyond its total.
+    return PrintRows(api, word, first, std::max(0, std::min(count, total - first))) ? 0 : 2;
 }
 
 int BesedkoCli::Entry(CPortalApi& api, const QString& word, int row) {
     const int total = api.NewSearch(word);
-    if (!CheckAnswer(api, "search result"))
+    if (RequestFailed(api))
         return 2;
     if (row >= total)
         return Fail(QStringLiteral("row %1 is outside the %2 hits of \"%3\"").arg(row).arg(total).arg(word));
     const QByteArray html = api.GetHitEntry(row, word).toUtf8();
-    if (!CheckAnswer(api, "entry"))
+    if (RequestFailed(api))
         return 2;
     std::fwrite(html.constData(), 1, size_t(html.size()), m_out);
     std::fputc('\n', m_out);

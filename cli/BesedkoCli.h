@@ -13,7 +13,8 @@ class BesedkoCli {
 public:
     BesedkoCli(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
 
-    // Exit status: 0 done, 2 bad command line or the service could not be used.
+    // Exit status: 0 done, 2 bad command line or a request to the service failed (the first
+    // failed request ends the command).
     int Run(const QStringList& arguments);
 
 private:
@@ -26,8 +27,8 @@ private:
     bool ParseOptions(const QStringList& arguments, Options& options);
     int Usage();
     int Fail(const QString& message);
-    bool CheckAnswer(const CPortalApi& api, const char* what);
-    void PrintRows(CPortalApi& api, const QString& word, int first, int count);
+    bool RequestFailed(const CPortalApi& api);
+    bool PrintRows(CPortalApi& api, const QString& word, int first, int count);
     void Line(const QStringList& fields);
 
     int Dictionaries(CPortalApi& api);

@@ -99,6 +99,10 @@ void CPortalApi::DeleteFilterKey(int number) {
 
 void CPortalApi::DeleteFilter(int position) {
     const CShema filter = GetFilter(position);
+    // "Vsi slovarji" must stay first, as position 0 means every dictionary, and the temporary
+    // filter is where the editor keeps unsaved choices: neither is the user's to delete.
+    if (filter.m_nNumber == 0 || filter.m_bTemporary)
+        return;
     m_filters.erase(m_filters.begin() + position);
     DeleteFilterKey(filter.m_nNumber);
 }

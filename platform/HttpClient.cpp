@@ -72,6 +72,7 @@ HttpClient::Response HttpClient::Get(const QString& url) {
     if (code != CURLE_OK) {
         response.body.clear();
         response.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         return response;
     }
     response.transferred = true;

@@ -21,6 +21,7 @@ public:
         std::string body;             // the body as received
         long long contentLength = -1; // value of the Content-Length header, -1 when absent
         QString error;                // what went wrong when nothing arrived
+        bool timedOut = false;        // nothing (or not all) arrived within the time-outs
 
         // A load that the service client can read: an answer with a 2xx status.
         bool Ok() const { return transferred && status >= 200 && status < 300; }

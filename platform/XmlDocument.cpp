@@ -1,14 +1,13 @@
 #include "platform/XmlDocument.h"
 
-#include "platform/HttpClient.h"
-
 #include <climits>
 #include <cstring>
 #include <sstream>
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+// Comments and processing instructions are kept, so that an entry's markup is handed on whole.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
 
 void CollectText(pugi::xml_node node, std::string& out) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -27,21 +26,6 @@ void CollectText(pugi::xml_node node, std::string& out) {
 }
 
 } // namespace
-
-bool XmlDocument::LoadUrl(HttpClient& http, const QString& url, QString* error) {
-    m_doc.reset();
-    const HttpClient::Response response = http.Get(url);
-    QString failure;
-    if (!response.transferred)
-        failure = QStringLiteral("no answer (%1)").arg(response.error);
-    else if (!response.Ok())
-        failure = QStringLiteral("HTTP status %1").arg(response.status);
-    else if (!LoadString(response.body))
-        failure = QStringLiteral("the answer is not XML");
-    if (error)
-        *error = failure;
-    return failure.isEmpty();
-}
 
 bool XmlDocument::LoadString(std::string_view xml) {
     // pugixml neither reads DTDs nor resolves external entities.

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-class HttpClient;
-
 // An XML answer of the service and the reading steps that every endpoint uses. Elements are
 // found by name anywhere below a node, in document order; the root element's name is never
 // looked at. A failed load leaves the document empty, so the reading steps find nothing.
@@ -18,10 +16,8 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // One GET of the URL, then the body is parsed when the status is 2xx. White space in text
-    // is kept as sent; no DTD is read and no external entity is resolved.
-    // `error`, when given, receives what went wrong (never the URL, which may hold a key).
-    bool LoadUrl(HttpClient& http, const QString& url, QString* error = nullptr);
+    // Parses an answer's body. White space in text is kept as sent, and so are comments and
+    // processing instructions; no DTD is read and no external entity is resolved.
     bool LoadString(std::string_view xml);
 
     pugi::xml_node Document() const { return m_doc; }

@@ -79,21 +79,35 @@ long long Number(const Arguments& args, const std::string& name, long long fallb
     return value;
 }
 
+// The key from --key, --key-file or the environment, the first of them that is given; empty
+// when none is (a portal without a key check, on purpose). A key that is given but blank is
+// refused: it would leave the portal open while its owner believes it closed.
 std::string ReadKey(const Arguments& args) {
-    std::string key = Value(args, "--key");
-    if (key.empty() && !Value(args, "--key-file").empty()) {
-        std::ifstream file(Value(args, "--key-file"));
-        if (!file || !std::getline(file, key)) {
+    std::string key;
+    std::string source;
+    if (const auto given = args.values.find("--key"); given != args.values.end()) {
+        key = given->second;
+        source = "--key";
+    } else if (const auto file = args.values.find("--key-file"); file != args.values.end()) {
+        std::ifstream in(file->second);
+        if (!in) {
             throw std::runtime_error("cannot read the key file");
         }
+        std::getline(in, key); // an empty file leaves the key blank
+        source = "the key file";
+    } else if (const char* env = std::getenv("BESEDKO_PORTAL_KEY")) {
+        key = env;
+        source = "BESEDKO_PORTAL_KEY";
+    } else {
+        return {};
+    }
+    while (!key.empty() && (key.back() == '\r' || key.back() == ' ' || key.back() == '\t')) {
+        key.pop_back();
     }
     if (key.empty()) {
-        if (const char* env = std::getenv("BESEDKO_PORTAL_KEY")) {
-            key = env;
-        }
-    }
-    while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) {
-        key.pop_back();
+        throw std::runtime_error("the key in " + source +
+                                 " is blank; give a key, or none of --key, --key-file and BESEDKO_PORTAL_KEY "
+                                 "to serve without a key check");
     }
     // Clients send the key unencoded in most requests, so only characters that survive a URL
     // unchanged can match everywhere.

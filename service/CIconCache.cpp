@@ -1,6 +1,7 @@
 #include "service/CIconCache.h"
 
 #include "platform/HttpClient.h"
+#include "service/RequestBackOff.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,13 +27,18 @@ const QImage* CIconCache::ApiDictionaryIcon(int dictionaryId) {
     const int known = PositionOf(dictionaryId);
     if (known >= 0)
         return &m_pairs[known].picture;
-    if (!m_http || !m_iconUrl)
+    if (!m_http || !m_iconUrl || (m_backOff && !m_backOff->MaySend()))
         return nullptr;
 
     const HttpClient::Response response = m_http->Get(m_iconUrl(dictionaryId));
-    // No answer at all: keep nothing, so that a later call may try again.
-    if (!response.transferred)
+    // No answer at all: keep nothing, so that a later call may try again, but not within the
+    // same action. An answer with an error status is no sign of a missing service (one
+    // dictionary may lack its icon), so only this case holds the other requests back.
+    if (!response.transferred) {
+        if (m_backOff)
+            m_backOff->Record(LoadFailure::FromResponse(response));
         return nullptr;
+    }
 
     // An error status brings an error page, not the icon: the fallback, as for any bad answer.
     QImage picture = response.Ok() ? Decode(response.body, response.contentLength) : QImage();

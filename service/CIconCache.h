@@ -8,6 +8,7 @@
 #include <memory>
 
 class HttpClient;
+class RequestBackOff;
 
 // The dictionary icons of the run: one pair (dictionary id, picture) per dictionary, appended
 // in the order of the first request and never removed. A pair's position is the index of its
@@ -23,7 +24,12 @@ public:
     // The picture of the dictionary, downloaded and decoded on the first call. Any answer that
     // arrived but gave no picture leaves the fallback picture for the rest of the run; when no
     // answer arrived at all, nothing is kept and a later call asks again. nullptr then.
+    // The picture stays where it is for the rest of the run, however many icons follow.
     const QImage* ApiDictionaryIcon(int dictionaryId);
+
+    // The service client's back-off: while it holds (a request of the current action found no
+    // service), icons not yet held are not asked for, and an icon that gets no answer starts it.
+    void SetBackOff(std::shared_ptr<RequestBackOff> backOff) { m_backOff = std::move(backOff); }
 
     int PositionOf(int dictionaryId) const; // the first pair of that id, -1 when none
     int Count() const { return static_cast<int>(m_pairs.size()); }
@@ -43,5 +49,6 @@ private:
 
     std::shared_ptr<HttpClient> m_http;
     std::function<QString(int)> m_iconUrl;
+    std::shared_ptr<RequestBackOff> m_backOff;
     std::deque<Pair> m_pairs; // appended to only, so a returned picture stays where it is
 };

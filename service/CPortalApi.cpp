@@ -6,14 +6,15 @@
 #include "platform/TickCounter.h"
 #include "platform/XmlDocument.h"
 #include "service/CExecImageVersion.h"
+#include "service/RequestBackOff.h"
 
 #include <stdexcept>
 
 CPortalApi::CPortalApi(Config config, SettingsStore& settings, std::shared_ptr<HttpClient> http,
                        const TickCounter* clock)
     : m_strBaseUrl(config.baseUrl), m_config(std::move(config)), m_settings(settings),
-      m_http(http ? std::move(http) : std::make_shared<HttpClient>()), m_clock(clock ? clock : &TickCounter::Steady()) {
-}
+      m_http(http ? std::move(http) : std::make_shared<HttpClient>()), m_clock(clock ? clock : &TickCounter::Steady()),
+      m_backOff(std::make_shared<RequestBackOff>(*m_clock)) {}
 
 CPortalApi::~CPortalApi() = default;
 
@@ -100,9 +101,26 @@ QString CPortalApi::DictionaryIconUrl(int dictionaryId) const {
            QStringLiteral("&dictionaryId=") + QString::number(dictionaryId);
 }
 
-void CPortalApi::LoadAnswer(XmlDocument& doc, const QString& url) {
-    // A failed load leaves the document empty; readers then find no elements.
-    doc.LoadUrl(*m_http, url, &m_lastLoadError);
+bool CPortalApi::LoadAnswer(XmlDocument& doc, const QString& url) {
+    // A failed or held-back load leaves the document empty; readers then find no elements.
+    if (!m_backOff->MaySend()) {
+        m_lastLoad = {LoadFailure::Kind::Skipped, 0, QStringLiteral("not sent: a request of this action failed")};
+        return false;
+    }
+    const HttpClient::Response response = m_http->Get(url);
+    m_lastLoad = LoadFailure::FromResponse(response);
+    if (!m_lastLoad.Failed() && !doc.LoadString(response.body))
+        m_lastLoad = {LoadFailure::Kind::NotXml, 0, QStringLiteral("the answer is not XML")};
+    m_backOff->Record(m_lastLoad);
+    return !m_lastLoad.Failed();
+}
+
+void CPortalApi::BeginAction() {
+    m_backOff->BeginAction();
+}
+
+const LoadFailure& CPortalApi::ActionFailure() const {
+    return m_backOff->ActionFailure();
 }
 
 // ---- Catalogue --------------------------------------------------------------------------------

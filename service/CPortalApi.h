@@ -4,6 +4,7 @@
 #include "service/CJezik.h"
 #include "service/CSlovar.h"
 #include "service/CZadetek.h"
+#include "service/LoadFailure.h"
 #include "service/ServerMessages.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class HttpClient;
+class RequestBackOff;
 class SettingsStore;
 class TickCounter;
 
@@ -22,6 +24,8 @@ class TickCounter;
 // answers, and keeps the catalogue, the filter list, the current selection, the window of hits
 // around the part of the result list in use and the server messages. Every request blocks the
 // calling (user-interface) thread; m_nBusy turns away re-entrant row requests meanwhile.
+// A failed request holds back the rest of its user action (RequestBackOff): what the action
+// asks for afterwards is answered at once from what is held, and ActionFailure says why.
 class CPortalApi {
 public:
     static constexpr int PageSize = 200;
@@ -72,7 +76,7 @@ public:
     void ApiEntryIndex(const QString& query, const QString& pattern, int& selectedOrder, int& relativeIndex);
     bool ApiEntryIndexParse(const QString& url, int& selectedOrder, int& relativeIndex);
 
-    // Hit window and paging.
+    // Hit window and paging. NewSearch begins a user action of its own.
     int NewSearch(const QString& query);
     int FetchRows(int first, const QString& query);
     int FindHit(int row, const QString& query);
@@ -103,7 +107,7 @@ public:
     void WriteFilter(int number);
     int FindFreeFilterNumber() const;
     void DeleteFilterKey(int number);
-    void DeleteFilter(int position);
+    void DeleteFilter(int position); // the all-dictionaries and the temporary filter stay
     int SaveSelectionAsFilter(const QString& name);
     void SaveSelectionToFilter(int position);
     CShema GetFilter(int position) const; // throws std::out_of_range outside the list
@@ -121,9 +125,17 @@ public:
     // redraw the count text with the new duration.
     void SetCountRedraw(std::function<void()> redraw) { m_countRedraw = std::move(redraw); }
 
-    // What went wrong with the last answer that was loaded; empty when it arrived and was XML.
-    // The program itself stays silent; the command-line client reports it.
-    const QString& LastLoadError() const { return m_lastLoadError; }
+    // A new user action (a search, a chosen row, a command): clears the action's failure and
+    // lets requests go out again after a failure.
+    void BeginAction();
+    // The first failed request since BeginAction (kind None when every request of the action
+    // succeeded). Requests held back after it are not failures of their own.
+    const LoadFailure& ActionFailure() const;
+    // Shared with the icon cache, which talks to the same service.
+    std::shared_ptr<RequestBackOff> BackOff() const { return m_backOff; }
+    // What went wrong with the last XML answer that was asked for, in the HTTP client's words;
+    // empty when it arrived and was XML. For developers: people get ActionFailure().Text().
+    QString LastLoadError() const { return m_lastLoad.m_strDetail; }
 
     HttpClient& Http() { return *m_http; }
     const QString& ServiceKey() const { return m_config.serviceKey; }
@@ -152,7 +164,7 @@ public:
 private:
     QString AppendSelection(QString url) const;
     QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
-    void LoadAnswer(class XmlDocument& doc, const QString& url);
+    bool LoadAnswer(class XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 
     Config m_config;
@@ -160,5 +172,6 @@ private:
     std::shared_ptr<HttpClient> m_http;
     const TickCounter* m_clock;
     std::function<void()> m_countRedraw;
-    QString m_lastLoadError;
+    std::shared_ptr<RequestBackOff> m_backOff;
+    LoadFailure m_lastLoad;
 };

@@ -2,6 +2,7 @@
 #include "service/CPortalApi.h"
 
 #include "platform/XmlDocument.h"
+#include "service/RequestBackOff.h"
 
 // ---- Requests ---------------------------------------------------------------------------------
 
@@ -9,7 +10,9 @@ int CPortalApi::ApiSearch(const QString& query, int start, int rows, std::vector
     const QString url = SearchUrl(query, start, rows);
     ++m_nBusy;
     const int total = ApiSearchParse(url, page);
-    MergePage(start, page);
+    // A failed jump keeps the rows the window held: they are still the result's rows.
+    if (!m_lastLoad.Failed())
+        MergePage(start, page);
     --m_nBusy;
     return total;
 }
@@ -18,7 +21,8 @@ int CPortalApi::ApiEntriesAfter(const QString& query, int order, int first, int 
     const QString url = EntriesAfterUrl(query, order, rows);
     ++m_nBusy;
     const int total = ApiSearchParse(url, page);
-    MergePage(first, page);
+    if (!m_lastLoad.Failed())
+        MergePage(first, page);
     --m_nBusy;
     return total;
 }
@@ -67,6 +71,7 @@ bool CPortalApi::ApiEntryIndexParse(const QString& url, int& selectedOrder, int&
 // ---- Hit window -------------------------------------------------------------------------------
 
 int CPortalApi::NewSearch(const QString& query) {
+    BeginAction();
     TimerStart(1);
     m_nWindowFirst = -1;
     m_nWindowLast = -1;
@@ -79,9 +84,16 @@ int CPortalApi::NewSearch(const QString& query) {
 int CPortalApi::FetchRows(int first, const QString& query) {
     if (m_nBusy > 0)
         return 0; // a request is already waiting; this is a re-entrant call from a repaint
+    const bool noWindow = m_nWindowFirst == -1 && m_nWindowLast == -1;
+    if (!noWindow && first >= m_nWindowFirst && first <= m_nWindowLast)
+        return -1; // already held
+    // After a failure the rows of the same action are answered from what is held, without a
+    // request and without touching the timer or the count text.
+    if (!m_backOff->MaySend())
+        return 0;
     std::vector<CZadetek> page;
     int result = 0;
-    if (m_nWindowFirst == -1 && m_nWindowLast == -1) {
+    if (noWindow) {
         if (m_nTimerState == 0)
             TimerStart(2);
         result = ApiSearch(query, first, PageSize, page);
@@ -90,10 +102,8 @@ int CPortalApi::FetchRows(int first, const QString& query) {
             TimerStart(2);
         const int i = FindHit(first - 1, query);
         result = i == -1 ? -1 : ApiEntriesAfter(query, m_hits[size_t(i)].m_nOrder, first, PageSize, page);
-    } else if (first < m_nWindowFirst || first > m_nWindowLast) {
-        return ApiSearch(query, first, PageSize, page); // a jump: neither timed nor shown
     } else {
-        return -1; // already held
+        return ApiSearch(query, first, PageSize, page); // a jump: neither timed nor shown
     }
     if (m_nTimerState == 2) {
         TimerEnd();

@@ -1,17 +1,20 @@
-// Speed of the local portal: per endpoint, selection and query, the median and 99th percentile
-// of the handler time (Server-Timing) and of the whole request over HTTP on loopback; cold
-// results (cache emptied before each request); throughput with 8 concurrent clients; start-up
-// time and the store's size.
+// Speed of the local portal as users run it: the benchmark starts `besedko-portal serve` itself
+// (its default options: 32 workers, no key) as a child process on an ephemeral port and asks
+// it over HTTP on loopback. Per endpoint, selection and query: the median and 99th percentile
+// of the handler time (Server-Timing) and of the whole request; cold results (pushed out of
+// the service's result cache before each request); throughput with 8 concurrent clients; the
+// start-up of the real program, with the store in the page cache and without; resident memory.
 //
 // The store is $BESEDKO_BENCH_DB (default /tmp/besedko-bench-2m.db); when it is missing it is
 // generated with 50 dictionaries and $BESEDKO_BENCH_ENTRIES (default 2,000,000) headwords.
-#include "portal/PortalServer.h"
-#include "portal/QueryEngine.h"
-#include "portal/SearchIndex.h"
+#include "bench/portal/ServedPortal.h"
+#include "portal/SqliteDb.h"
 #include "portal/SynthGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -29,30 +32,43 @@ std::string StorePath() {
     return path && *path ? path : "/tmp/besedko-bench-2m.db";
 }
 
-struct Portal {
-    std::unique_ptr<PortalServer> server;
-    double startupSeconds = 0;
-};
+std::string StoreReady() {
+    const std::string db = StorePath();
+    if (!std::filesystem::exists(db)) {
+        const char* entries = std::getenv("BESEDKO_BENCH_ENTRIES");
+        SynthGenerator::Run(db, 50, entries ? std::strtoull(entries, nullptr, 10) : 2'000'000, true);
+    }
+    return db;
+}
 
-Portal& Shared() {
-    static Portal portal = [] {
-        const std::string db = StorePath();
-        if (!std::filesystem::exists(db)) {
-            const char* entries = std::getenv("BESEDKO_BENCH_ENTRIES");
-            SynthGenerator::Run(db, 50, entries ? std::strtoull(entries, nullptr, 10) : 2'000'000, true);
-        }
-        Portal p;
-        PortalServer::Options options;
-        options.dbPath = db;
-        options.port = 0;
-        options.threads = 8;
-        const auto started = std::chrono::steady_clock::now();
-        p.server = std::make_unique<PortalServer>(options);
-        p.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        p.server->Start();
-        return p;
-    }();
-    return portal;
+// The portal that the request benchmarks ask: started by the first of them, ended by main.
+std::unique_ptr<ServedPortal> g_portal;
+
+ServedPortal& Shared() {
+    if (!g_portal) {
+        g_portal = std::make_unique<ServedPortal>(StoreReady());
+        if (g_portal->Start() < 0)
+            throw std::runtime_error("besedko-portal serve did not start");
+    }
+    return *g_portal;
+}
+
+// (dictionary id, entry id) of the headwords at random ranks, read from the store.
+std::vector<std::pair<int, int>> RandomEntries(size_t count, unsigned seed) {
+    SqliteDb db(StorePath(), SqliteDb::Mode::ReadOnly);
+    auto total = db.Prepare("SELECT count(*) FROM headwords");
+    total.Step();
+    const auto headwords = static_cast<uint32_t>(total.Int(0));
+    auto row = db.Prepare("SELECT dictionary_id, entry_id FROM headwords WHERE rank = ?1");
+    std::mt19937 random(seed);
+    std::vector<std::pair<int, int>> entries;
+    for (size_t i = 0; i < count; ++i) {
+        row.Reset();
+        row.Bind(1, static_cast<int64_t>(random() % headwords));
+        row.Step();
+        entries.emplace_back(static_cast<int>(row.Int(0)), static_cast<int>(row.Int(1)));
+    }
+    return entries;
 }
 
 struct Timed {
@@ -108,12 +124,21 @@ long long DeepRow(long long total) {
     return std::min<long long>(1'000'000, total / 2);
 }
 
+// The service keeps the last 256 results it built. Before a cold request, 256 other queries
+// (word starts that no headword has, so each is cheap) push the measured one out.
+void PushOutOfTheResultCache(httplib::Client& client) {
+    static long long next = 0;
+    for (int i = 0; i < 256; ++i)
+        Request(client, "/1.0/search?licenceKey=k&query=qz" + std::to_string(next++) + "&start=0&rows=1");
+}
+
 void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t query, bool cold) {
-    Portal& portal = Shared();
-    httplib::Client client("127.0.0.1", portal.server->Port());
+    ServedPortal& portal = Shared();
+    httplib::Client client("127.0.0.1", portal.Port());
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does by default
-    const std::string base = "/1.0/search?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second;
+    const std::string& q = kQueries[query].second;
+    const std::string base = "/1.0/search?licenceKey=k&query=" + q + kSelections[selection].second;
     const long long total = FirstNumber(Request(client, base + "&start=0&rows=1").body, "total");
     const long long deep = DeepRow(total);
     std::string url;
@@ -126,24 +151,24 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
         break;
     case Kind::Continuation: {
         const std::string one = Request(client, base + "&start=" + std::to_string(deep) + "&rows=1").body;
-        url = "/1.0/search/entries-after?licenceKey=k&query=" + kQueries[query].second + kSelections[selection].second +
+        url = "/1.0/search/entries-after?licenceKey=k&query=" + q + kSelections[selection].second +
               "&start=" + std::to_string(FirstNumber(one, "order")) + "&rows=200";
         break;
     }
     case Kind::EntryIndex:
-        // The client's positioning after a search: the word followed by "*" (for "*": a late letter).
-        url = "/1.0/search/entry-index?licenceKey=k&headword=" +
-              (query == 0   ? std::string("%c5%bea%2a")
-               : query == 3 ? std::string("ka%2a")
-                            : kQueries[query].second + "a%2a") +
-              (query == 0 ? "" : "&query=" + kQueries[query].second) + kSelections[selection].second;
+        // What the client sends to position the list after a search: the word followed by "*",
+        // and the word itself unless it is "*".
+        url = "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a" + (query == 0 ? "" : "&query=" + q) +
+              kSelections[selection].second;
         break;
     }
     std::vector<double> server;
     std::vector<double> whole;
     for (auto _ : state) {
         if (cold) {
-            portal.server->Engine().Cache().Clear();
+            state.PauseTiming();
+            PushOutOfTheResultCache(client);
+            state.ResumeTiming();
         }
         const Timed t = Request(client, url);
         server.push_back(t.serverMs);
@@ -152,25 +177,31 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     }
     state.counters["hits"] = static_cast<double>(total);
     state.counters["server_p50_ms"] = Percentile(server, 0.5);
-    state.counters["server_p99_ms"] = Percentile(server, 0.99);
     state.counters["http_p50_ms"] = Percentile(whole, 0.5);
-    state.counters["http_p99_ms"] = Percentile(whole, 0.99);
+    if (cold) {
+        // Too few samples for a 99th percentile: the slowest one is what they can tell.
+        state.counters["server_max_ms"] = Percentile(server, 1.0);
+        state.counters["http_max_ms"] = Percentile(whole, 1.0);
+    } else {
+        state.counters["server_p99_ms"] = Percentile(server, 0.99);
+        state.counters["http_p99_ms"] = Percentile(whole, 0.99);
+    }
 }
 
 void GetEntry(benchmark::State& state) {
-    Portal& portal = Shared();
-    const SearchIndex& index = portal.server->Index();
-    httplib::Client client("127.0.0.1", portal.server->Port());
+    ServedPortal& portal = Shared();
+    const auto entries = RandomEntries(static_cast<size_t>(state.max_iterations), 7);
+    httplib::Client client("127.0.0.1", portal.Port());
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does by default
-    std::mt19937 random(7);
     std::vector<double> server;
     std::vector<double> whole;
+    size_t i = 0;
     for (auto _ : state) {
-        const uint32_t rank = static_cast<uint32_t>(random() % index.Count());
-        const Timed t = Request(
-            client, "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(index.DictionaryIdOf(rank)) +
-                        "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+        const auto& [dictionary, entry] = entries[i++ % entries.size()];
+        const Timed t =
+            Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(dictionary) +
+                                "&entryId=" + std::to_string(entry));
         server.push_back(t.serverMs);
         whole.push_back(t.totalMs);
     }
@@ -182,9 +213,9 @@ void GetEntry(benchmark::State& state) {
 
 // 8 clients at once, each with its own connection, asking a mix of the requests above.
 void Throughput(benchmark::State& state) {
-    Portal& portal = Shared();
-    const SearchIndex& index = portal.server->Index();
-    httplib::Client client("127.0.0.1", portal.server->Port());
+    ServedPortal& portal = Shared();
+    const auto entries = RandomEntries(1000, static_cast<unsigned>(state.thread_index() + 1));
+    httplib::Client client("127.0.0.1", portal.Port());
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does by default
     std::mt19937 random(static_cast<unsigned>(state.thread_index() + 1));
@@ -203,36 +234,56 @@ void Throughput(benchmark::State& state) {
                     "/1.0/search?licenceKey=k&query=" + q + sel + "&start=" + std::to_string(r % 5000) + "&rows=200");
             break;
         case 2:
-            Request(client, "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a&query=" + q + sel);
+            Request(client, "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a" +
+                                (q == "%2a" ? "" : "&query=" + q) + sel);
             break;
         default: {
-            const uint32_t rank = (r >> 10) % index.Count();
-            Request(client,
-                    "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(index.DictionaryIdOf(rank)) +
-                        "&entryId=" + std::to_string(index.EntryIdOf(rank)));
+            const auto& [dictionary, entry] = entries[(r >> 10) % entries.size()];
+            Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(dictionary) +
+                                "&entryId=" + std::to_string(entry));
         }
         }
         ++requests;
     }
     state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
+    if (state.thread_index() == 0)
+        state.counters["serve_resident_MB"] = portal.ResidentMegabytes();
 }
 
-void Startup(benchmark::State& state) {
+// The real program from its start to its first answer: reading the store, folding every
+// headword, sorting the word-start index, binding the port. "cold" drops the store's pages
+// from the page cache before each start (the program and its libraries stay cached).
+void Startup(benchmark::State& state, bool cold) {
+    const std::string db = StoreReady();
+    double resident = 0;
     for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        PortalServer::Options options;
-        options.dbPath = StorePath();
-        options.port = 0;
-        PortalServer server(options);
-        benchmark::DoNotOptimize(server.Index().Count());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (cold && !ServedPortal::DropFromPageCache(db)) {
+            state.SkipWithError("the store's pages could not be dropped from the page cache");
+            break;
+        }
+        ServedPortal portal(db);
+        const double seconds = portal.Start();
+        if (seconds < 0) {
+            state.SkipWithError("besedko-portal serve did not start");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        resident = portal.ResidentMegabytes();
     }
-    Portal& portal = Shared();
-    state.counters["headwords"] = portal.server->Index().Count();
-    state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(StorePath())) / 1e6;
+    state.counters["resident_MB"] = resident;
+    state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(db)) / 1e6;
 }
 
 void Register() {
+    // Start-up first, while no other copy of the service holds memory.
+    benchmark::RegisterBenchmark("startup_serve/warm", [](benchmark::State& st) { Startup(st, false); })
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup_serve/cold", [](benchmark::State& st) { Startup(st, true); })
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     const char* const kinds[] = {"first_page", "deep_page", "continuation", "entry_index"};
     for (int k = 0; k < 4; ++k) {
         for (size_t s = 0; s < kSelections.size(); ++s) {
@@ -247,7 +298,7 @@ void Register() {
         }
     }
     benchmark::RegisterBenchmark("get_entry", GetEntry)->Iterations(1000)->Unit(benchmark::kMillisecond);
-    // Cold: the result cache is emptied before every request.
+    // Cold: the result is pushed out of the service's cache before every request.
     for (size_t s = 0; s < kSelections.size(); ++s) {
         for (size_t q = 1; q < kQueries.size(); ++q) {
             const std::string name = "cold_first_page/" + kSelections[s].first + "/" + kQueries[q].first;
@@ -262,15 +313,16 @@ void Register() {
         ->Iterations(1500)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup", Startup)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv); // for QProcess
     benchmark::Initialize(&argc, argv);
     Register();
     benchmark::RunSpecifiedBenchmarks();
+    g_portal.reset(); // the child ends with the benchmark
     benchmark::Shutdown();
     return 0;
 }

@@ -29,7 +29,13 @@ protected:
         env.insert(QStringLiteral("BESEDKO_SERVICE_KEY"), QStringLiteral("K"));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(BESEDKO_CLI), arguments);
-        process.waitForFinished(20000);
+        // A CLI that hangs or crashes must not read as a clean exit.
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "besedko-cli did not end normally: " << arguments.join(QLatin1Char(' ')).toStdString();
+            return {};
+        }
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
     }
@@ -88,19 +94,36 @@ TEST_F(CliTest, NoHitsIsNotAnError) {
     EXPECT_EQ(r.out, "total\t0\nrow\t0\n");
 }
 
+// A request that fails in the middle of a command ends it there, even when later requests
+// would have worked.
+TEST_F(CliTest, AFailedContinuationPageEndsTheListing) {
+    server.Route("/1.0/search/entries-after", TestServer::Reply{500, "<error/>"});
+    const Result r = Run({QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("198"), QStringLiteral("5")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "198\tbeseda0000198\t70\tSlovensko-angleški slovar\n"
+                     "199\tbeseda0000199\t58\tSplošni angleški slovar\n");
+    EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() + ": Napaka portala (HTTP 500)\n");
+}
+
+TEST_F(CliTest, AFailedEntryEndsWithTwo) {
+    server.Route("/1.0/search/get-entry", TestServer::Reply{503, "<error/>"});
+    const Result r = Run({QStringLiteral("entry"), QStringLiteral("b"), QStringLiteral("3")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() + ": Napaka portala (HTTP 503)\n");
+}
+
 TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
     Result r =
         Run({QStringLiteral("--service"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("dictionaries")}, false);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find("http://127.0.0.1:1"), std::string::npos);
+    EXPECT_EQ(r.err, "besedko-cli: http://127.0.0.1:1: Portal ni dosegljiv\n");
     EXPECT_EQ(r.out, "");
 
     server.Route("/1.0/search", TestServer::Reply{200, "<html><p>Not found</html>", "text/html"});
     r = Run({QStringLiteral("search"), QStringLiteral("x")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("not XML"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("licenceKey"), std::string::npos); // the key stays out of messages
+    EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() + ": Neveljaven odgovor portala\n");
 
     for (const QStringList& bad :
          {QStringList{}, QStringList{QStringLiteral("search")},

@@ -1,18 +1,120 @@
 // Paging consistency on a synthetic store: walking a whole result by continuation and by
-// jumps gives the same rows in the same order, and both agree with a plain scan of the store.
+// jumps gives the same rows in the same order, and both agree with a plain scan of the store
+// by a reference that shares no code with the portal's matching.
 #include "PortalTestEnv.h"
 
-#include "portal/GlobPattern.h"
-#include "portal/SearchIndex.h"
 #include "portal/SynthGenerator.h"
-#include "portal/TextFolding.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QList>
+#include <QString>
+
 #include <set>
+#include <sqlite3.h>
 
 namespace {
+
+// The matching rules, written out plainly and slowly with Qt's text functions over the
+// headwords as the store holds them: a folded text is in composed form, lower case, with runs
+// of blanks made one and no blank at either end; a query of only "*" lists everything; a query
+// with "*" or "?" matches whole headwords ("*" any run of characters, "?" one); any other
+// query matches where a word of the headword begins with it (at the start, or at a letter or
+// digit that follows a character that is neither).
+class Reference {
+public:
+    explicit Reference(const std::string& dbPath) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            throw std::runtime_error("cannot open " + dbPath);
+        }
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rank, dictionary_id, headword FROM headwords ORDER BY rank", -1, &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            EXPECT_EQ(sqlite3_column_int64(rows, 0), static_cast<long long>(m_rows.size()));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+            m_rows.push_back({sqlite3_column_int(rows, 1), Fold(QString::fromUtf8(text))});
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+    }
+
+    static QString Fold(const QString& text) {
+        return text.normalized(QString::NormalizationForm_C).simplified().toLower();
+    }
+
+    // The orders (ranks) of the hits of a query in the chosen dictionaries (all when empty).
+    std::vector<long long> Find(const QString& query, const std::set<int>& ids) const {
+        const QString q = Fold(query);
+        std::vector<long long> out;
+        for (size_t rank = 0; rank < m_rows.size(); ++rank) {
+            if ((ids.empty() || ids.count(m_rows[rank].dictionary)) && Matches(q, m_rows[rank].folded)) {
+                out.push_back(static_cast<long long>(rank));
+            }
+        }
+        return out;
+    }
+
+    // The first row of `result` whose headword the pattern matches whole, or -1.
+    long long Locate(const std::vector<long long>& result, const QString& pattern) const {
+        const QString p = Fold(pattern);
+        for (size_t row = 0; row < result.size(); ++row) {
+            if (Glob(p, m_rows[static_cast<size_t>(result[row])].folded)) {
+                return static_cast<long long>(row);
+            }
+        }
+        return -1;
+    }
+
+private:
+    struct Row {
+        int dictionary;
+        QString folded;
+    };
+
+    static bool Matches(const QString& query, const QString& headword) {
+        if (query.count(QLatin1Char('*')) == query.size()) {
+            return true;
+        }
+        if (query.contains(QLatin1Char('*')) || query.contains(QLatin1Char('?'))) {
+            return Glob(query, headword);
+        }
+        for (qsizetype i = 0; i < headword.size(); ++i) {
+            const bool wordStart = i == 0 || (headword[i].isLetterOrNumber() && !headword[i - 1].isLetterOrNumber());
+            if (wordStart && headword.mid(i).startsWith(query)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whole-text wildcard match by the textbook table: can the first i pattern characters
+    // match the first j text characters? (Code points, so "?" takes a letter outside the BMP whole.)
+    static bool Glob(const QString& pattern, const QString& text) {
+        const QList<uint> p = pattern.toUcs4();
+        const QList<uint> t = text.toUcs4();
+        std::vector<std::vector<char>> can(static_cast<size_t>(p.size()) + 1,
+                                           std::vector<char>(static_cast<size_t>(t.size()) + 1, 0));
+        can[0][0] = 1;
+        for (qsizetype i = 1; i <= p.size(); ++i) {
+            for (qsizetype j = 0; j <= t.size(); ++j) {
+                const uint c = p[i - 1];
+                bool ok = false;
+                if (c == '*') {
+                    ok = can[static_cast<size_t>(i - 1)][static_cast<size_t>(j)] ||
+                         (j > 0 && can[static_cast<size_t>(i)][static_cast<size_t>(j - 1)]);
+                } else if (j > 0) {
+                    ok = can[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)] && (c == '?' || c == t[j - 1]);
+                }
+                can[static_cast<size_t>(i)][static_cast<size_t>(j)] = ok;
+            }
+        }
+        return can[static_cast<size_t>(p.size())][static_cast<size_t>(t.size())];
+    }
+
+    std::vector<Row> m_rows;
+};
 
 class PagingTest : public ::testing::Test {
 protected:
@@ -21,8 +123,11 @@ protected:
         const std::string db = s_env->Dir() + "/synth.db";
         SynthGenerator::Run(db, 6, 4000, false);
         s_env->Start(db);
+        s_reference = new Reference(db);
     }
     static void TearDownTestSuite() {
+        delete s_reference;
+        s_reference = nullptr;
         delete s_env;
         s_env = nullptr;
     }
@@ -33,37 +138,16 @@ protected:
                "&rows=" + std::to_string(rows);
     }
 
-    // What a plain scan of every headword in global order finds.
-    static std::vector<long long> Scan(const std::string& query, const std::set<int>& ids) {
-        const SearchIndex& index = s_env->Server().Index();
-        const std::string folded = TextFolding::Fold(query);
-        const bool everything = folded.find_first_not_of('*') == std::string::npos;
-        const GlobPattern glob(folded);
-        std::vector<long long> out;
-        for (uint32_t rank = 0; rank < index.Count(); ++rank) {
-            if (!ids.empty() && !ids.count(index.DictionaryIdOf(rank))) {
-                continue;
-            }
-            const std::string_view text = index.Folded(rank);
-            bool match = everything;
-            if (!match && GlobPattern::HasWildcard(folded)) {
-                match = glob.Matches(text);
-            } else if (!match) {
-                for (uint16_t start : TextFolding::WordStarts(text)) {
-                    match = match || text.substr(start).substr(0, folded.size()) == folded;
-                }
-            }
-            if (match) {
-                out.push_back(rank);
-            }
-        }
-        return out;
+    static QString Decoded(const std::string& encoded) {
+        return QString::fromStdString(httplib::detail::decode_url(encoded, false));
     }
 
     static PortalTestEnv* s_env;
+    static Reference* s_reference;
 };
 
 PortalTestEnv* PagingTest::s_env = nullptr;
+Reference* PagingTest::s_reference = nullptr;
 
 struct Selection {
     std::string parameters;
@@ -80,9 +164,9 @@ TEST_F(PagingTest, ContinuationJumpsAndScanAgree) {
     const std::vector<std::string> queries = {"%2a", "k", "%c5%a1", "mi", "ka%20", "%2aa", "b%3f%2a"};
     for (const auto& selection : selections) {
         for (const auto& query : queries) {
-            const std::string decoded = httplib::detail::decode_url(query, false);
-            const std::vector<long long> expected = Scan(decoded, selection.ids);
-            SCOPED_TRACE("query " + decoded + " ids" + selection.parameters);
+            const std::vector<long long> expected = s_reference->Find(Decoded(query), selection.ids);
+            SCOPED_TRACE("query " + Decoded(query).toStdString() + " ids" + selection.parameters);
+            ASSERT_FALSE(expected.empty()); // every query finds something, or the table tests little
 
             // By jumps: consecutive search pages.
             std::vector<long long> jumps;
@@ -125,22 +209,14 @@ TEST_F(PagingTest, ContinuationJumpsAndScanAgree) {
 }
 
 TEST_F(PagingTest, EntryIndexAgreesWithAScanOfTheResult) {
-    const SearchIndex& index = s_env->Server().Index();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"%2a", "ka%2a"},  {"%2a", "%c5%be%2a"}, {"%2a", "zu%2a"}, {"%2a", "%c4%8d%2a"},     {"mi", "mi%2a"},
         {"k", "ka%20%2a"}, {"%2a", "%3fa%2a"},   {"%2a", "qq%2a"}, {"%c5%a1", "%c5%a1e%2a"},
     };
     for (const auto& ids : {std::string(), std::string("&dictionaryId=4&dictionaryId=6")}) {
         for (const auto& [query, pattern] : cases) {
-            const std::string decodedQuery = httplib::detail::decode_url(query, false);
-            const GlobPattern glob(TextFolding::Fold(httplib::detail::decode_url(pattern, false)));
-            const auto result = Scan(decodedQuery, ids.empty() ? std::set<int>{} : std::set<int>{4, 6});
-            long long expected = -1;
-            for (size_t row = 0; row < result.size() && expected < 0; ++row) {
-                if (glob.Matches(index.Folded(static_cast<uint32_t>(result[row])))) {
-                    expected = static_cast<long long>(row);
-                }
-            }
+            const auto result = s_reference->Find(Decoded(query), ids.empty() ? std::set<int>{} : std::set<int>{4, 6});
+            const long long expected = s_reference->Locate(result, Decoded(pattern));
             const std::string url = "/1.0/search/entry-index?licenceKey=k&headword=" + pattern +
                                     (query == "%2a" ? "" : "&query=" + query) + ids;
             const auto doc = s_env->GetXml(url);

@@ -194,7 +194,9 @@ TEST_F(ProtocolTest, WordPageAndHelpPage) {
     const auto odd = m_env.Get("/Search.aspx/%ff%00abc");
     EXPECT_EQ(odd.status, 200);
     EXPECT_EQ(odd.body.find('\0'), std::string::npos);
-    EXPECT_NE(odd.body.find("\xc3\xbf" "abc"), std::string::npos); // the stray byte read as Latin-1
+    EXPECT_NE(odd.body.find("\xc3\xbf"
+                            "abc"),
+              std::string::npos); // the stray byte read as Latin-1
     const auto help = m_env.Get("/besedko-pomoc");
     EXPECT_EQ(help.status, 200);
     EXPECT_NE(help.body.find("id=\"filtri\""), std::string::npos);
@@ -202,25 +204,35 @@ TEST_F(ProtocolTest, WordPageAndHelpPage) {
 
 TEST_F(ProtocolTest, ConcurrentClientsGetTheSameAnswersAsOne) {
     m_env.Start(m_db);
-    const std::vector<std::string> urls = {
-        "/1.0/search?query=mi&start=0&rows=200",
-        "/1.0/search?query=%2amiza&dictionaryId=3&dictionaryId=7&start=1&rows=3",
-        "/1.0/search/entry-index?headword=%c5%a1%2a",
-        "/1.0/search/entry-index?headword=mi%2a&query=mi",
-        "/1.0/search/get-entry?dictionaryId=12&entryId=2",
-        "/1.0/search/entries-after?query=%c4%8d&start=3&rows=2",
+    // Each request with a fact about its answer, so that a server that answers everything with
+    // the same error (or the same empty page) cannot pass.
+    struct Case {
+        std::string url;
+        std::string fact; // a text of the expected answer
     };
-    std::vector<std::string> expected;
-    for (const auto& url : urls) {
-        expected.push_back(m_env.Get(url).body);
+    const std::vector<Case> cases = {
+        {"/1.0/search?query=mi&start=0&rows=200", "<total>10</total>"},
+        {"/1.0/search?query=%2amiza&dictionaryId=3&dictionaryId=7&start=1&rows=3", "<total>4</total>"},
+        {"/1.0/search/entry-index?headword=%c5%a1%2a", "<relative_index>19</relative_index>"},
+        {"/1.0/search/entry-index?headword=mi%2a&query=mi", "<relative_index>1</relative_index>"},
+        {"/1.0/search/get-entry?dictionaryId=12&entryId=2", "<b>kuhinjska miza</b>"},
+        {"/1.0/search/entries-after?query=%c4%8d&start=3&rows=2", "<headword>\xc4\x8c"
+                                                                  "as</headword>"},
+    };
+    std::vector<PortalTestEnv::Answer> expected;
+    for (const auto& c : cases) {
+        expected.push_back(m_env.Get(c.url));
+        EXPECT_EQ(expected.back().status, 200) << c.url;
+        EXPECT_NE(expected.back().body.find(c.fact), std::string::npos) << c.url << "\n" << expected.back().body;
     }
     std::vector<std::thread> clients;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 8; ++t) {
         clients.emplace_back([&, t] {
             for (int i = 0; i < 60; ++i) {
-                const size_t u = static_cast<size_t>(t + i) % urls.size();
-                if (m_env.Get(urls[u]).body != expected[u]) {
+                const size_t u = static_cast<size_t>(t + i) % cases.size();
+                const PortalTestEnv::Answer answer = m_env.Get(cases[u].url);
+                if (answer.status != expected[u].status || answer.body != expected[u].body) {
                     ++wrong;
                 }
             }

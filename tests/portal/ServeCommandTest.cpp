@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -14,9 +15,11 @@
 
 namespace {
 
+// The program with its standard output and error read through one pipe. `keyVariable`, when
+// given, is the value of BESEDKO_PORTAL_KEY in its environment (else the variable is unset).
 class ServedProcess {
 public:
-    explicit ServedProcess(std::vector<std::string> args) {
+    explicit ServedProcess(std::vector<std::string> args, const char* keyVariable = nullptr) {
         int out[2];
         if (pipe(out) != 0) {
             throw std::runtime_error("pipe failed");
@@ -24,8 +27,14 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
             close(out[0]);
             close(out[1]);
+            if (keyVariable) {
+                setenv("BESEDKO_PORTAL_KEY", keyVariable, 1);
+            } else {
+                unsetenv("BESEDKO_PORTAL_KEY");
+            }
             std::vector<char*> argv;
             for (auto& a : args) {
                 argv.push_back(a.data());
@@ -50,6 +59,7 @@ public:
     int Port() {
         char line[512];
         while (m_out && fgets(line, sizeof line, m_out)) {
+            m_output += line;
             int port = 0;
             if (std::sscanf(line, "port %d", &port) == 1) {
                 return port;
@@ -57,6 +67,8 @@ public:
         }
         return 0;
     }
+    // What the program wrote up to the "port N" line, or all of it when it ended first.
+    const std::string& Output() const { return m_output; }
     std::string CommandLine() const {
         std::ifstream file("/proc/" + std::to_string(m_pid) + "/cmdline", std::ios::binary);
         std::stringstream text;
@@ -67,6 +79,7 @@ public:
 private:
     pid_t m_pid = -1;
     FILE* m_out = nullptr;
+    std::string m_output;
 };
 
 TEST(ServeCommandTest, PrintsItsPortAnswersThereAndHidesTheKey) {
@@ -94,6 +107,63 @@ TEST(ServeCommandTest, AKeyThatAUrlWouldChangeIsRefused) {
         ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0", "--key", key});
         EXPECT_EQ(portal.Port(), 0) << key;
     }
+}
+
+TEST(ServeCommandTest, ABlankKeyIsRefused) {
+    PortalTestEnv env;
+    const std::string db = env.MakeTableStore();
+    const std::string newlineOnly = env.WriteFile("newline.key", "\n");
+    const std::string blanks = env.WriteFile("blanks.key", "  \r\n");
+    const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+        {{"--key", ""}, nullptr},
+        {{"--key", "   "}, nullptr},
+        {{"--key-file", newlineOnly}, nullptr},
+        {{"--key-file", blanks}, nullptr},
+        {{}, ""},
+        {{}, " "},
+        {{"--key", ""}, "tajno"}, // an empty option is no way to fall back on the environment
+    };
+    for (const auto& [keyArguments, variable] : cases) {
+        std::vector<std::string> args = {BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"};
+        args.insert(args.end(), keyArguments.begin(), keyArguments.end());
+        ServedProcess portal(args, variable);
+        const std::string what = (keyArguments.empty() ? std::string("(none)") : keyArguments[0]) +
+                                 " variable=" + (variable ? "'" + std::string(variable) + "'" : "unset");
+        EXPECT_EQ(portal.Port(), 0) << what;
+        EXPECT_NE(portal.Output().find("blank"), std::string::npos) << what << ": " << portal.Output();
+    }
+    // Without any key the portal is open on purpose, and says so.
+    ServedProcess open({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+    EXPECT_GT(open.Port(), 0) << open.Output();
+}
+
+// Each open connection holds a worker while it waits for its next request. Keep-alive
+// connections that stay idle after an answer (as a browser's do) must let go of their workers
+// well before the library's own five-second idle limit, or a few of them stop the service for
+// everyone.
+TEST(ServeCommandTest, IdleKeepAliveConnectionsDoNotStopOtherRequests) {
+    PortalTestEnv env;
+    const std::string db = env.MakeTableStore();
+    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+    const int port = portal.Port();
+    ASSERT_GT(port, 0) << portal.Output();
+
+    // As many idle connections as `serve` has workers, each after one answered request.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int i = 0; i < 32; ++i) {
+        idle.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+        idle.back()->set_keep_alive(true);
+        const auto answer = idle.back()->Get("/1.0/messages?language=sl&version=1.0&lastMessageId=0");
+        ASSERT_TRUE(answer && answer->status == 200) << "connection " << i;
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(4, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer = client.Get("/1.0/dictionary/list");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(answer) << "no answer within 4 s with 32 idle connections open";
+    EXPECT_EQ(answer->status, 200);
+    std::printf("answered after %.2f s with 32 idle keep-alive connections open\n", seconds);
 }
 
 TEST(ServeCommandTest, AMissingStoreEndsWithAMessage) {

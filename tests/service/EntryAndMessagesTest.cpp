@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"<e><html_content>one</html_content><html_content>two</html_content></e>", "one"},
                       EntryCase{"<e><x><html_content>\n <p class=\"s\">a<br/></p></html_content></x></e>",
                                 "\n <p class=\"s\">a<br/></p>"},
+                      EntryCase{"<e><html_content><!-- note --><b>a</b><?mark x?></html_content></e>",
+                                "<!-- note --><b>a</b><?mark x?>"},
                       EntryCase{"<e><nothing/></e>", ""}));
 
 TEST(MessagesTest, ReadsEverySectionAndRemembersTheLastMessage) {

@@ -1,5 +1,5 @@
-// Every way a request can fail ends in the endpoint's empty result, with nothing reported and
-// the busy counter back at 0.
+// Every way a request can fail ends in the endpoint's empty result with the busy counter back
+// at 0, and leaves a record of why that the window and the command-line client put into words.
 #include "ServiceTestSupport.h"
 
 #include "tests/support/PortalFixtures.h"
@@ -10,21 +10,27 @@ using namespace PortalFixtures;
 
 namespace {
 
-enum class Failure { Refused, ErrorStatus, NotXml, MissingElements, TooSlow, NoContentLength };
+enum class Failure { Refused, ErrorStatus, NotXml, MissingElements, TooSlow };
 
-class FailureTest : public ::testing::TestWithParam<Failure> {
+struct FailureCase {
+    Failure failure;
+    LoadFailure::Kind kind;
+    const char* text; // what the count label would say
+};
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {
 protected:
     ClientOnServer c;
 
     void SetUp() override {
         TestServer::Reply reply;
-        switch (GetParam()) {
+        switch (GetParam().failure) {
         case Failure::Refused:
             // Nothing listens on port 1 of the loopback: the connection is refused at once.
             c.api.m_strBaseUrl = QStringLiteral("http://127.0.0.1:1");
             return;
         case Failure::ErrorStatus:
-            reply = {500, SearchXml(9, {{"a", 1, 1, 1}})};
+            reply = {503, SearchXml(9, {{"a", 1, 1, 1}})};
             break;
         case Failure::NotXml:
             reply = {200, "<html><body>Napaka<br></body>", "text/html"};
@@ -36,46 +42,73 @@ protected:
             c.http->SetTimeouts(1000, 200);
             reply = {200, SearchXml(9, {{"a", 1, 1, 1}}), "application/xml", false, 600};
             break;
-        case Failure::NoContentLength:
-            // Not a failure for XML answers: the body ends when the connection closes.
-            return;
         }
         for (const char* path : {"/1.0/dictionary/list", "/1.0/search", "/1.0/search/entries-after",
                                  "/1.0/search/entry-index", "/1.0/search/get-entry", "/1.0/messages"})
             c.server.Route(path, reply);
     }
+
+    // Each endpoint is its own action here, so that every one of them really asks.
+    void ExpectRecorded() {
+        EXPECT_EQ(c.api.ActionFailure().m_kind, GetParam().kind);
+        EXPECT_EQ(c.api.ActionFailure().Text().toStdString(), GetParam().text);
+        EXPECT_EQ(c.api.m_nBusy, 0);
+        c.api.BeginAction();
+    }
 };
 
-TEST_P(FailureTest, EveryEndpointGivesItsEmptyResult) {
-    if (GetParam() == Failure::NoContentLength)
-        GTEST_SKIP() << "covered by the test below";
+TEST_P(FailureTest, EveryEndpointGivesItsEmptyResultAndSaysWhy) {
     std::vector<CSlovar> list;
     EXPECT_EQ(c.api.ApiDictionaryList(list), 0);
     EXPECT_TRUE(c.api.m_dictionaries.empty());
     EXPECT_EQ(c.api.m_filters.at(0).m_strName.toStdString(), "Vsi slovarji"); // filters still built
+    ExpectRecorded();
     EXPECT_EQ(c.api.NewSearch(QStringLiteral("a")), 0);
     EXPECT_TRUE(c.api.m_hits.empty());
+    ExpectRecorded();
     int order = 5, index = 6;
     c.api.ApiEntryIndex(QStringLiteral("a"), QStringLiteral("a*"), order, index);
     EXPECT_EQ(order, 5);
     EXPECT_EQ(index, 6);
+    ExpectRecorded();
     EXPECT_EQ(c.api.LocateHeadword(QStringLiteral("a"), QStringLiteral("a*")), 0);
+    ExpectRecorded();
     EXPECT_EQ(c.api.ApiGetEntry(1, 1).toStdString(), "");
+    ExpectRecorded();
     c.api.ApiMessages();
     EXPECT_EQ(c.api.m_messages.m_strWelcome.toStdString(), "");
     EXPECT_EQ(c.api.m_nLastMessageId, 0);
-    EXPECT_EQ(c.api.m_nBusy, 0);
+    ExpectRecorded();
+    // The developers' words never carry the key.
+    EXPECT_FALSE(c.api.LastLoadError().contains(QStringLiteral("KEY")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FailureTest,
-                         ::testing::Values(Failure::Refused, Failure::ErrorStatus, Failure::NotXml,
-                                           Failure::MissingElements, Failure::TooSlow));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailureTest,
+    ::testing::Values(FailureCase{Failure::Refused, LoadFailure::Kind::Unreachable, "Portal ni dosegljiv"},
+                      FailureCase{Failure::ErrorStatus, LoadFailure::Kind::HttpStatus, "Napaka portala (HTTP 503)"},
+                      FailureCase{Failure::NotXml, LoadFailure::Kind::NotXml, "Neveljaven odgovor portala"},
+                      // Well-formed XML without the elements is an answer, if an empty one.
+                      FailureCase{Failure::MissingElements, LoadFailure::Kind::None, ""},
+                      FailureCase{Failure::TooSlow, LoadFailure::Kind::TimedOut, "Portal se ne odziva"}));
 
-TEST(ConnectionTest, AnswerWithoutContentLengthIsReadToTheEnd) {
+// A body sent in chunks ends when its last chunk does; every reader takes it whole.
+TEST(ConnectionTest, AnswersWithoutContentLengthAreReadToTheEnd) {
     ClientOnServer c;
-    c.server.Route("/1.0/search", TestServer::Reply{200, SearchXml(3, {{"a", 1, 1, 1}}), "application/xml", true});
+    const auto chunked = [](std::string body) {
+        return TestServer::Reply{200, std::move(body), "application/xml", true};
+    };
+    c.server.Route("/1.0/dictionary/list", chunked(DictionaryListXml(SampleCatalogue())));
+    c.server.Route("/1.0/search", chunked(SearchXml(3, {{"a", 70, 1, 1}})));
+    c.server.Route("/1.0/search/entry-index", chunked(EntryIndexXml(1, 2)));
+    c.server.Route("/1.0/search/get-entry", chunked(EntryXml("<b>a</b>")));
+    std::vector<CSlovar> list;
+    EXPECT_EQ(c.api.ApiDictionaryList(list), 3);
     EXPECT_EQ(c.api.NewSearch(QStringLiteral("a")), 3);
     EXPECT_EQ(c.api.m_hits.size(), 1u);
+    EXPECT_EQ(c.api.LocateHeadword(QStringLiteral("a"), QStringLiteral("a*")), 2);
+    EXPECT_EQ(c.api.GetHitEntry(0, QStringLiteral("a")).toStdString(), "<b>a</b>");
+    EXPECT_FALSE(c.api.ActionFailure().Failed());
 }
 
 TEST(ConnectionTest, ServerAnswersAgainAfterATimeOut) {
@@ -83,8 +116,12 @@ TEST(ConnectionTest, ServerAnswersAgainAfterATimeOut) {
     c.http->SetTimeouts(1000, 200);
     c.server.Route("/1.0/search", TestServer::Reply{200, SearchXml(3, {}), "application/xml", false, 600});
     EXPECT_EQ(c.api.NewSearch(QStringLiteral("a")), 0);
+    EXPECT_EQ(c.api.ActionFailure().m_kind, LoadFailure::Kind::TimedOut);
+    // The recovery gets time enough on any machine: it is the answer that is tested, not speed.
+    c.http->SetTimeouts(10000, 60000);
     c.server.Route("/1.0/search", TestServer::Reply{200, SearchXml(3, {})});
     EXPECT_EQ(c.api.NewSearch(QStringLiteral("a")), 3);
+    EXPECT_FALSE(c.api.ActionFailure().Failed());
 }
 
 } // namespace

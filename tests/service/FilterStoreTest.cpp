@@ -110,6 +110,27 @@ TEST_F(FilterStoreTest, DeletingRemovesOnlyThatFilterAndKey) {
     EXPECT_EQ(api->SaveSelectionAsFilter(QStringLiteral("D")), 2);
 }
 
+TEST_F(FilterStoreTest, AllDictionariesAndTheTemporaryFilterCannotBeDeleted) {
+    api->LoadFilters();
+    ASSERT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
+    api->DeleteFilter(0);
+    api->DeleteFilter(1);
+    EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(api->m_filters[0].m_strName.toStdString(), "Vsi slovarji");
+    EXPECT_TRUE(settings->GroupExists(CPortalApi::FilterKey(1)));
+
+    // Where a missing key 1 put the temporary filter last, it is still the one kept.
+    Restart();
+    settings->RemoveGroup(CPortalApi::FilterKey(1));
+    api->LoadFilters();
+    ASSERT_EQ(Numbers(), (std::vector<int>{0, 2, 1}));
+    api->DeleteFilter(2);
+    api->DeleteFilter(1);
+    EXPECT_EQ(Numbers(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(settings->GroupExists(CPortalApi::FilterKey(1)));
+    EXPECT_FALSE(settings->GroupExists(CPortalApi::FilterKey(2)));
+}
+
 TEST_F(FilterStoreTest, AllNumbersTaken) {
     StoreKeys(2, 99);
     api->LoadFilters(); // first start: no room for the preset filter

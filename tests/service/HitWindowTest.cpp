@@ -1,5 +1,6 @@
 #include "ServiceTestSupport.h"
 
+#include "service/RequestBackOff.h"
 #include "tests/support/PortalFixtures.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,90 @@ TEST_F(HitWindowTest, CountIsRedrawnAfterARowRequestIntoAnEmptyWindow) {
     ExpectWindow(400, 599);
 }
 
-TEST_F(HitWindowTest, FailedContinuationKeepsTheWindowAndTriesAgain) {
+TEST_F(HitWindowTest, FailedContinuationKeepsTheWindowAndTriesAgainInTheNextAction) {
     c.api.NewSearch(QStringLiteral("b"));
     c.server.Route("/1.0/search/entries-after", TestServer::Reply{500, "oops"});
     EXPECT_EQ(c.api.GetHitHeadword(200, QStringLiteral("b")).toStdString(), "");
     ExpectWindow(0, 199);
+    EXPECT_EQ(c.api.ActionFailure().m_kind, LoadFailure::Kind::HttpStatus);
+    EXPECT_EQ(c.api.ActionFailure().m_nHttpStatus, 500);
     const size_t before = Requests();
+    EXPECT_EQ(c.api.FetchRows(200, QStringLiteral("b")), 0);
+    EXPECT_EQ(Requests(), before);
+    EXPECT_EQ(redraws, 1); // only the request that was sent redrew the count
+    c.api.BeginAction();
+    EXPECT_FALSE(c.api.ActionFailure().Failed());
     c.api.GetHitHeadword(200, QStringLiteral("b"));
     EXPECT_EQ(Requests(), before + 1);
+}
+
+TEST_F(HitWindowTest, FailedJumpKeepsTheWindowItHeld) {
+    portal.SetRowsFor([](const std::string&) { return 100000; });
+    c.api.NewSearch(QStringLiteral("b"));
+    c.server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});
+    EXPECT_EQ(c.api.GetHitHeadword(5000, QStringLiteral("b")).toStdString(), "");
+    ExpectWindow(0, 199);
+    EXPECT_EQ(c.api.GetHitHeadword(10, QStringLiteral("b")).toStdString(), FakePortal::HeadwordOf(10));
+}
+
+// A portal that takes the connection but does not answer in time: one screen of rows, each
+// asked for its text and its icon as the list draws it, costs one request, not one per call.
+TEST_F(HitWindowTest, ARepaintAfterAFailureSendsOneRequest) {
+    portal.SetRowsFor([](const std::string&) { return 100000; });
+    c.api.NewSearch(QStringLiteral("b"));
+    c.http->SetTimeouts(2000, 300);
+    c.server.Route("/1.0/search",
+                   TestServer::Reply{200, PortalFixtures::SearchXml(100000, {}), "application/xml", false, 1500});
+    c.server.ClearRequests();
+    for (int row = 5000; row < 5028; ++row) {
+        EXPECT_EQ(c.api.GetHitHeadword(row, QStringLiteral("b")).toStdString(), "");
+        EXPECT_EQ(c.api.GetHitDictionaryId(row, QStringLiteral("b")), -1);
+    }
+    EXPECT_EQ(Requests(), 1u);
+    ExpectWindow(0, 199);
+    EXPECT_EQ(c.api.m_nBusy, 0);
+    EXPECT_EQ(c.api.ActionFailure().m_kind, LoadFailure::Kind::TimedOut);
+    // Rows the window holds are still answered, the entry of a row it lacks is not asked for.
+    EXPECT_EQ(c.api.GetHitHeadword(10, QStringLiteral("b")).toStdString(), FakePortal::HeadwordOf(10));
+    EXPECT_EQ(c.api.GetHitEntry(5000, QStringLiteral("b")).toStdString(), "");
+    EXPECT_EQ(Requests(), 1u);
+
+    // The next action asks once more, and that failure holds back the rest of it again.
+    c.api.BeginAction();
+    for (int row = 5000; row < 5028; ++row)
+        c.api.GetHitHeadword(row, QStringLiteral("b"));
+    EXPECT_EQ(Requests(), 2u);
+    ExpectWindow(0, 199);
+
+    // The service is back: the next action gets its rows.
+    c.http->SetTimeouts(10000, 60000);
+    FakePortal back{c.server, 100000}; // answers every path again
+    c.api.BeginAction();
+    EXPECT_EQ(c.api.GetHitHeadword(5000, QStringLiteral("b")).toStdString(), FakePortal::HeadwordOf(5000));
+    EXPECT_FALSE(c.api.ActionFailure().Failed());
+}
+
+// Without a new action, the rows are asked for again once the back-off has passed.
+TEST(BackOffTest, EndsAfterItsTimeWithoutANewAction) {
+    ClientOnServer c;
+    FakePortal portal{c.server, 100000};
+    ManualClock clock;
+    CPortalApi api({c.server.BaseUrl(), QStringLiteral("KEY")}, c.settings, c.http, &clock);
+    api.NewSearch(QStringLiteral("b"));
+    c.server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});
+    c.server.ClearRequests();
+    api.GetHitHeadword(5000, QStringLiteral("b"));
+    clock.m_now += (RequestBackOff::BackOffMs - 1) * 1'000'000;
+    api.GetHitHeadword(5000, QStringLiteral("b"));
+    EXPECT_EQ(c.server.Requests().size(), 1u);
+    clock.m_now += 1'000'000;
+    api.GetHitHeadword(5000, QStringLiteral("b"));
+    EXPECT_EQ(c.server.Requests().size(), 2u);
+    // The back-off runs from the latest failure; the action keeps its first one.
+    clock.m_now += (RequestBackOff::BackOffMs - 1) * 1'000'000;
+    api.GetHitHeadword(5000, QStringLiteral("b"));
+    EXPECT_EQ(c.server.Requests().size(), 2u);
+    EXPECT_EQ(api.ActionFailure().m_nHttpStatus, 503);
 }
 
 TEST_F(HitWindowTest, LocateHeadwordReturnsTheServiceRowEvenMinusOne) {

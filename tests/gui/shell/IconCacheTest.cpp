@@ -1,7 +1,9 @@
 // The dictionary icon cache against a real server on loopback: what each kind of answer leaves
 // in the cache, and which calls make a request.
 #include "platform/HttpClient.h"
+#include "platform/TickCounter.h"
 #include "service/CIconCache.h"
+#include "service/RequestBackOff.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +132,85 @@ TEST(IconCacheTest, OnlyTheAnnouncedLengthIsRead) {
     EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size())).isNull());
     // A header that announces more than arrived reads what is there.
     EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size()) + 100).isNull());
+}
+
+// The result list keeps the pointers it was given: a picture must stay where it is and as it
+// was, however many icons the cache takes in after it.
+TEST(IconCacheTest, PicturesStayInPlaceAsTheCacheGrows) {
+    TestServer server;
+    server.Route("/1.0/dictionary/icon", [](const TestServer::Request& r) {
+        QImage picture = Sample();
+        picture.setPixel(0, 0, qRgb(std::atoi(r.Param("dictionaryId").c_str()) % 256, 0, 0));
+        return TestServer::Reply{200, Encoded(picture, "PNG"), "image/png"};
+    });
+    CIconCache cache = CacheOn(server.BaseUrl());
+    const QImage* first = cache.ApiDictionaryIcon(7);
+    ASSERT_NE(first, nullptr);
+    const QImage copy = first->copy();
+    const qint64 key = first->cacheKey();
+    for (int id = 100; id < 200; ++id)
+        ASSERT_NE(cache.ApiDictionaryIcon(id), nullptr);
+    EXPECT_EQ(cache.Count(), 101);
+    EXPECT_EQ(cache.ApiDictionaryIcon(7), first);
+    EXPECT_EQ(first->cacheKey(), key);
+    EXPECT_TRUE(SamePixels(*first, copy));
+    EXPECT_EQ(qRed(first->pixel(0, 0)), 7);
+}
+
+namespace {
+
+// An icon service that takes every request but answers too late for the client.
+struct SilentIcons {
+    TestServer server;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>(HttpClient::Options{1000, 200});
+    std::shared_ptr<RequestBackOff> backOff = std::make_shared<RequestBackOff>(TickCounter::Steady());
+    CIconCache cache{http, [this](int id) {
+                         return server.BaseUrl() +
+                                QStringLiteral("/1.0/dictionary/icon?licenceKey=k&dictionaryId=%1").arg(id);
+                     }};
+    SilentIcons() {
+        server.Route("/1.0/dictionary/icon",
+                     TestServer::Reply{200, Encoded(Sample(), "PNG"), "image/png", false, 1500});
+        cache.SetBackOff(backOff);
+    }
+};
+
+} // namespace
+
+// Start-up asks for the icon of every dictionary and the entry view for the icon of each entry
+// shown: with a service that does not answer, only the first of them waits for it.
+TEST(IconCacheTest, AnIconWithoutAnswerHoldsBackTheRestOfTheAction) {
+    SilentIcons icons;
+    for (int id = 1; id <= 20; ++id)
+        EXPECT_EQ(icons.cache.ApiDictionaryIcon(id), nullptr);
+    EXPECT_EQ(icons.cache.ApiDictionaryIcon(1), nullptr);
+    EXPECT_EQ(icons.server.Requests().size(), 1u);
+    EXPECT_EQ(icons.cache.Count(), 0);
+    EXPECT_EQ(icons.backOff->ActionFailure().m_kind, LoadFailure::Kind::TimedOut);
+
+    // The next action asks again; once the service answers, the icon is kept.
+    icons.backOff->BeginAction();
+    EXPECT_EQ(icons.cache.ApiDictionaryIcon(1), nullptr);
+    EXPECT_EQ(icons.server.Requests().size(), 2u);
+    icons.http->SetTimeouts(10000, 60000);
+    icons.backOff->BeginAction();
+    const QImage* picture = icons.cache.ApiDictionaryIcon(1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(SamePixels(*picture, Sample()));
+    EXPECT_FALSE(icons.backOff->ActionFailure().Failed());
+}
+
+TEST(IconCacheTest, AFailureOfTheServiceClientHoldsBackIconsAndAnErrorStatusDoesNot) {
+    SilentIcons icons;
+    icons.backOff->Record({LoadFailure::Kind::Unreachable, 0, {}});
+    EXPECT_EQ(icons.cache.ApiDictionaryIcon(1), nullptr);
+    EXPECT_TRUE(icons.server.Requests().empty());
+
+    // One dictionary without an icon gets the fallback, and the others are still asked for.
+    icons.backOff->BeginAction();
+    icons.server.Route("/1.0/dictionary/icon", TestServer::Reply{404, "<error/>"});
+    ASSERT_NE(icons.cache.ApiDictionaryIcon(1), nullptr);
+    ASSERT_NE(icons.cache.ApiDictionaryIcon(2), nullptr);
+    EXPECT_EQ(icons.server.Requests().size(), 2u);
+    EXPECT_FALSE(icons.backOff->ActionFailure().Failed());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/CFilterEditorHost.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
 
@@ -37,7 +38,7 @@ struct CMainFrameEnvironment {
 //
 // Shared by shell/ (construction, start-up, bars, dialogs, commands) and search/ (the search
 // flow in CMainFrameSearch.cpp). Keep declarations grouped by who implements them.
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CFilterEditorHost {
     Q_OBJECT
 public:
     using Environment = CMainFrameEnvironment;
@@ -68,6 +69,14 @@ public:
     void OnCheckClipboard();
     void OnHelp();
     void OnClipboardChanged();
+
+    // --- shell/: what the filter editor asks of the window (CMainFrameFilters.cpp) ----------
+    QString GetSearchText() const override;
+    void ClearEntryView() override;
+    void ShowSearchResult(int count) override;
+    void SelectFilterItem(int position) override;
+    void RefillFilterSelector(int number) override;
+    bool OpenHelpAddress(const QString& address) override;
 
     // --- search/: the search flow (CMainFrameSearch.cpp) ------------------------------------
     int Search(const QString& word);

@@ -89,9 +89,11 @@ TEST_F(CommandsTest, CtrlDigitsChooseAmongTheListedFiltersOnly) {
 
 TEST_F(CommandsTest, FilterWithoutDictionariesGoesToTheEditorInstead) {
     // "Začasni filter" starts empty (",,"); choosing it must not search an empty selection by
-    // the filter path, but reset the list from the editor's closing.
+    // the filter path, but open the editor and reset the list from the editor's closing.
+    ModalAnswerer editor;
     combo->setCurrentIndex(1);
     emit combo->activated(1);
+    EXPECT_EQ(editor.Names(), std::vector<QString>{QStringLiteral("313")});
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 1);
     EXPECT_TRUE(start.server.RequestsTo("/1.0/search/entry-index").empty()); // no positioning at the word
 }

@@ -3,8 +3,8 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 

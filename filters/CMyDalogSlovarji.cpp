@@ -55,14 +55,15 @@ CMyDalogSlovarji::CMyDalogSlovarji(CPortalApi& api, CFilterEditorHost& host, QWi
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setSizeGripEnabled(false);
 
     CreateControls();
 
     // Where the dialog was last left; the minimum size makes the first opening 770 × 400.
     setMinimumSize(MinWidth, MinHeight);
-    move(m_settings.ReadProfileInt(QStringLiteral("DialogX"), 0), m_settings.ReadProfileInt(QStringLiteral("DialogY"), 0));
-    resize(m_settings.ReadProfileInt(QStringLiteral("DialogW"), 0), m_settings.ReadProfileInt(QStringLiteral("DialogH"), 0));
+    move(m_settings.ReadProfileInt(QStringLiteral("DialogX"), 0),
+         m_settings.ReadProfileInt(QStringLiteral("DialogY"), 0));
+    resize(m_settings.ReadProfileInt(QStringLiteral("DialogW"), 0),
+           m_settings.ReadProfileInt(QStringLiteral("DialogH"), 0));
 
     CreateListControls();
     FillChoosers();

@@ -100,9 +100,9 @@ void CMyDalogSlovarji::CreateListControls() {
     m_pLanguagesLabel->setBuddy(m_pLanguageBox);
     m_pTypeLabel->setBuddy(m_pTypeBox);
 
-    const QWidget* order[] = {m_pHelp,     m_pFilterBox,   m_pDelete,  m_pSearchField, m_pLanguageBox,
-                              m_pTypeBox,  m_pShownList,   m_pMarkShown, m_pUnmarkShown, m_pShowAll,
-                              m_pRemoveAll, m_pSaveAs,     m_pSave,    m_pClose};
+    const QWidget* order[] = {m_pHelp,      m_pFilterBox, m_pDelete,    m_pSearchField, m_pLanguageBox,
+                              m_pTypeBox,   m_pShownList, m_pMarkShown, m_pUnmarkShown, m_pShowAll,
+                              m_pRemoveAll, m_pSaveAs,    m_pSave,      m_pClose};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
     ConnectListActions();
@@ -182,9 +182,9 @@ void CMyDalogSlovarji::ApplySearch(const QString& text) {
             dictionary.m_strName.toLower().contains(folded) || dictionary.m_strAuthor.toLower().contains(folded);
         if (!textFound || !MatchesType(i, type) || !MatchesLanguages(i))
             continue;
-        const auto at = std::upper_bound(
-            m_shownDictionaries.begin(), m_shownDictionaries.end(), dictionary,
-            [](const CSlovar& a, const CSlovar& b) { return NameLess(a.m_strName, b.m_strName); });
+        const auto at =
+            std::upper_bound(m_shownDictionaries.begin(), m_shownDictionaries.end(), dictionary,
+                             [](const CSlovar& a, const CSlovar& b) { return NameLess(a.m_strName, b.m_strName); });
         m_shownDictionaries.insert(at, dictionary);
     }
     RefreshLists();

@@ -28,9 +28,7 @@ protected:
         QTRY_VERIFY(combo->view()->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
     }
-    QPoint ItemCentre(int row) const {
-        return combo->view()->visualRect(combo->model()->index(row, 0)).center();
-    }
+    QPoint ItemCentre(int row) const { return combo->view()->visualRect(combo->model()->index(row, 0)).center(); }
     // Clicks as the window system would, into the open list's own window.
     void Click(QPoint inViewport, bool twice = false) {
         QWidget* popup = combo->view()->window();

@@ -108,7 +108,8 @@ TEST_F(EditorDialogTest, ControlsAreLaidOutForTheClientSize) {
         EXPECT_EQ(filterLabel.x(), M + 6);
         EXPECT_EQ(rect(CMyDalogSlovarji::IdFilterBox).x(), M + 6 + filterLabel.width());
         EXPECT_EQ(end(rect(CMyDalogSlovarji::IdFilterBox)), W - 18 - rect(CMyDalogSlovarji::IdDelete).width());
-        const int D = std::max(rect(CMyDalogSlovarji::IdFilterBox).height(), rect(CMyDalogSlovarji::IdDelete).height()) + 12;
+        const int D =
+            std::max(rect(CMyDalogSlovarji::IdFilterBox).height(), rect(CMyDalogSlovarji::IdDelete).height()) + 12;
         EXPECT_EQ(rect(CMyDalogSlovarji::IdLeftGroup), QRect(6, D, M - 12, H - 6 - D));
         EXPECT_EQ(rect(CMyDalogSlovarji::IdRightGroup), QRect(M + 3, D, M - 12, H - 6 - D));
 
@@ -267,20 +268,23 @@ TEST_F(EditorDialogTest, DeleteAsksThenKeepsTheDictionariesForTheTemporaryFilter
     ASSERT_EQ(Ids(editor->m_selectedDictionaries), (std::vector<int>{13, 14}));
 
     // "Ne" keeps the filter.
-    QString question;
-    ModalAnswerer no({ModalAnswerer::Inspect(
-        [&question](QDialog& dialog) { question = dialog.findChild<QLabel*>()->text(); },
-        ModalAnswerer::ClickButton(QStringLiteral("2")))});
-    Click(CMyDalogSlovarji::IdDelete);
-    EXPECT_EQ(no.Names(), std::vector<QString>{QStringLiteral("325")});
-    EXPECT_EQ(no.Dialogs()[0].title, QStringLiteral("Briši filter"));
-    EXPECT_EQ(question, QStringLiteral("Ali naj izbrišem filter?"));
-    EXPECT_TRUE(Settings().GroupExists(CPortalApi::FilterKey(3)));
-    EXPECT_EQ(editor->FilterBox()->count(), 3);
-
-    ModalAnswerer yes({ModalAnswerer::ClickButton(QStringLiteral("1"))});
-    Click(CMyDalogSlovarji::IdDelete);
-    EXPECT_EQ(yes.Names(), std::vector<QString>{QStringLiteral("325")});
+    {
+        QString question;
+        ModalAnswerer no(
+            {ModalAnswerer::Inspect([&question](QDialog& dialog) { question = dialog.findChild<QLabel*>()->text(); },
+                                    ModalAnswerer::ClickButton(QStringLiteral("2")))});
+        Click(CMyDalogSlovarji::IdDelete);
+        EXPECT_EQ(no.Names(), std::vector<QString>{QStringLiteral("325")});
+        EXPECT_EQ(no.Dialogs()[0].title, QStringLiteral("Briši filter"));
+        EXPECT_EQ(question, QStringLiteral("Ali naj izbrišem filter?"));
+        EXPECT_TRUE(Settings().GroupExists(CPortalApi::FilterKey(3)));
+        EXPECT_EQ(editor->FilterBox()->count(), 3);
+    }
+    {
+        ModalAnswerer yes({ModalAnswerer::ClickButton(QStringLiteral("1"))});
+        Click(CMyDalogSlovarji::IdDelete);
+        EXPECT_EQ(yes.Names(), std::vector<QString>{QStringLiteral("325")});
+    }
     EXPECT_FALSE(Settings().GroupExists(CPortalApi::FilterKey(3)));
     EXPECT_EQ(Frame().m_api.FilterPosition(3), -1);
     EXPECT_EQ(editor->FilterBox()->count(), 2);

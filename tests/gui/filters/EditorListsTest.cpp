@@ -1,6 +1,7 @@
 // The filter editor's dictionary lists: name order, the search by name or author, type and
 // language, and what each action on the lists does to the working selection.
 #include "filters/CCheckComboBox.h"
+#include "filters/CTypePicture.h"
 #include "filters/MyCCheckListBox.h"
 #include "filters/VnosnoOknoIzberiSlovarje.h"
 #include "tests/gui/filters/EditorStart.h"
@@ -111,6 +112,35 @@ TEST(TypeRuleTest, EachItemTestsOnlyItsFields) {
         }
     }
     EXPECT_EQ(CMyDalogSlovarji::TypeText(5), QStringLiteral("Enojezični splošni"));
+}
+
+TEST(TypePictureTest, DrawnSharpAtEveryPixelRatio) {
+    const QColor blue(0, 110, 240), orange(250, 135, 0), grey(128, 128, 128);
+    const auto at = [](const QImage& image, int x, int y) { return image.pixelColor(x, y); };
+
+    // 1 × : two squares joined by a plus; "Vsi" has no picture at all.
+    const QImage one = CTypePicture::Icon(1).pixmap(CTypePicture::Size(), 1.0).toImage();
+    EXPECT_EQ(one.size(), QSize(40, 16));
+    EXPECT_EQ(at(one, 8, 8), blue);
+    EXPECT_EQ(at(one, 20, 8), grey);
+    EXPECT_EQ(at(one, 32, 8), orange);
+    const QImage none = CTypePicture::Icon(0).pixmap(CTypePicture::Size(), 1.0).toImage();
+    for (int x = 0; x < 40; x += 3)
+        EXPECT_EQ(at(none, x, 8).alpha(), 0) << x;
+
+    // 2 × is drawn anew, not scaled up: edges and the split stay one device pixel sharp.
+    const QPixmap twice = CTypePicture::Icon(7).pixmap(CTypePicture::Size(), 2.0);
+    EXPECT_EQ(twice.size(), QSize(80, 32));
+    EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    const QImage split = twice.toImage();
+    EXPECT_EQ(at(split, 1, 16).alpha(), 0);
+    EXPECT_EQ(at(split, 2, 16), blue);
+    EXPECT_EQ(at(split, 13, 16), blue);
+    EXPECT_EQ(at(split, 14, 16).alpha(), 0);
+    EXPECT_EQ(at(split, 17, 16).alpha(), 0);
+    EXPECT_EQ(at(split, 18, 16), blue);
+    EXPECT_EQ(at(split, 29, 16), blue);
+    EXPECT_EQ(at(split, 30, 16).alpha(), 0);
 }
 
 TEST_F(EditorListsTest, OpensOnTheWholeCatalogueInNameOrder) {

@@ -22,8 +22,7 @@ std::vector<PortalFixtures::Dictionary> EditorCatalogue() {
 }
 
 EditorStart::EditorStart(std::vector<PortalFixtures::Dictionary> catalogue) {
-    start.server.Route("/1.0/dictionary/list",
-                       TestServer::Reply{200, PortalFixtures::DictionaryListXml(catalogue)});
+    start.server.Route("/1.0/dictionary/list", TestServer::Reply{200, PortalFixtures::DictionaryListXml(catalogue)});
 }
 
 bool EditorStart::Start() {
@@ -43,14 +42,6 @@ std::unique_ptr<CMyDalogSlovarji> EditorStart::NewEditor() {
 void EditorStart::StoreFilter(int number, const QString& name, const QString& dictionaries) {
     start.settings->WriteString(CPortalApi::FilterKey(number), QStringLiteral("ime"), name);
     start.settings->WriteString(CPortalApi::FilterKey(number), QStringLiteral("slovarji"), dictionaries);
-}
-
-std::vector<int> DictionaryIdsOf(const std::string& target) {
-    std::vector<int> ids;
-    const std::string key = "dictionaryId=";
-    for (size_t at = target.find(key); at != std::string::npos; at = target.find(key, at + 1))
-        ids.push_back(std::atoi(target.c_str() + at + key.size()));
-    return ids;
 }
 
 std::vector<int> Ids(const std::vector<CSlovar>& dictionaries) {

@@ -38,8 +38,7 @@ public:
     ShellTestSupport::ShellStart start;
 };
 
-// The dictionary ids a search request named, in order.
-std::vector<int> DictionaryIdsOf(const std::string& target);
+using ShellTestSupport::DictionaryIdsOf;
 std::vector<int> Ids(const std::vector<CSlovar>& dictionaries);
 std::vector<int> RowIds(const MyCCheckListBox& list);
 std::vector<int> CheckedRowIds(const MyCCheckListBox& list);

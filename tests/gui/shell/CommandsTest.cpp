@@ -18,15 +18,6 @@ using namespace ShellTestSupport;
 
 namespace {
 
-// The dictionary ids that a search request named, in order.
-std::vector<int> DictionaryIdsOf(const std::string& target) {
-    std::vector<int> ids;
-    const std::string key = "&dictionaryId=";
-    for (size_t at = target.find(key); at != std::string::npos; at = target.find(key, at + 1))
-        ids.push_back(std::atoi(target.c_str() + at + key.size()));
-    return ids;
-}
-
 class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -100,11 +100,11 @@ void CMyDalogSlovarji::CreateListControls() {
     m_pLanguagesLabel->setBuddy(m_pLanguageBox);
     m_pTypeLabel->setBuddy(m_pTypeBox);
 
-    const QWidget* order[] = {m_pHelp,      m_pFilterBox, m_pDelete,    m_pSearchField, m_pLanguageBox,
+    QWidget* const order[] = {m_pHelp,      m_pFilterBox, m_pDelete,    m_pSearchField, m_pLanguageBox,
                               m_pTypeBox,   m_pShownList, m_pMarkShown, m_pUnmarkShown, m_pShowAll,
                               m_pRemoveAll, m_pSaveAs,    m_pSave,      m_pClose};
     for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+        setTabOrder(order[i - 1], order[i]);
     ConnectListActions();
 }
 

@@ -50,6 +50,8 @@ CMainFrame::CMainFrame(Environment environment)
       m_api(ServiceConfig(m_env), m_settings, m_http) {
     m_icons.SetBackOff(m_api.BackOff());
     setObjectName(QStringLiteral("CMainFrame"));
+    // Icons hold back after a failed request as the service client does.
+    m_icons.SetBackOff(m_api.BackOff());
     if (m_env.showSplash)
         CreateSplash();
     m_nPageMode = 2;

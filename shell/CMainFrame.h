@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/CFilterEditorHost.h"
 #include "search/CSearchHost.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
@@ -37,9 +38,9 @@ struct CMainFrameEnvironment {
 // The main window. Owns for the whole run the service client, the icon cache, the toolbar,
 // the left pane with the search pane, the caption bar and the entry view, and wires them.
 //
-// The search widgets reach it only through CSearchHost. Keep declarations grouped by the file
-// that implements them.
-class CMainFrame : public QMainWindow, public CSearchHost {
+// The search widgets reach it only through CSearchHost, the filter editor through
+// CFilterEditorHost. Keep declarations grouped by the file that implements them.
+class CMainFrame : public QMainWindow, public CSearchHost, public CFilterEditorHost {
     Q_OBJECT
 public:
     using Environment = CMainFrameEnvironment;
@@ -83,6 +84,14 @@ public:
     void OnExitSizeMove();
     // Between the first step of a move or resize and its end.
     bool SizeMoveInProgress() const;
+
+    // --- what the filter editor asks of the window (CMainFrameFilters.cpp) ----------------------
+    QString GetSearchText() const override;
+    void ClearEntryView() override;
+    void ShowSearchResult(int count) override;
+    void SelectFilterItem(int position) override;
+    void RefillFilterSelector(int number) override;
+    bool OpenHelpAddress(const QString& address) override;
 
     // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
     int Search(const QString& word) override;

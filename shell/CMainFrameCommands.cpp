@@ -2,6 +2,7 @@
 // watcher.
 #include "shell/CMainFrame.h"
 
+#include "filters/CMyDalogSlovarji.h"
 #include "platform/BuiltInSettings.h"
 #include "platform/SettingsStore.h"
 #include "search/CBesedkoView.h"
@@ -59,8 +60,10 @@ void CMainFrame::SelectFilterByKey(int key) {
 }
 
 void CMainFrame::OnEditFilters() {
-    // The filter editor dialog comes with the filters' own change; until then the command
-    // only does what follows the editor's closing.
+    // The editor sets the filters, the selection and the selector itself; whatever its answer,
+    // the list starts again from the first row.
+    CMyDalogSlovarji editor(m_api, *this, this);
+    editor.exec();
     if (CBesedkoView* view = FindEntryView())
         view->ShowHtml(QString());
     if (!m_wndSearchPane)

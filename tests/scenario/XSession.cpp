@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include <unistd.h>
 
 namespace {
 
@@ -42,24 +40,17 @@ XSession::~XSession() {
 }
 
 bool XSession::Start(int width, int height) {
-    // Tests run in parallel, each with a display of its own: start from a number of our own and
-    // go on while another server holds the number.
-    const int base = 100 + int(getpid() % 500) * 7;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (StartServer(base + attempt, width, height))
-            return StartWindowManager();
-    }
-    m_error = QStringLiteral("no X display could be started: ") + m_error;
-    return false;
+    if (!StartServer(width, height))
+        return false;
+    return StartWindowManager();
 }
 
-bool XSession::StartServer(int number, int width, int height) {
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        return false;
+bool XSession::StartServer(int width, int height) {
+    // The server picks a free display itself and writes its number to its standard output, so
+    // that tests running side by side never share one.
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server->waitForStarted(5000)) {
@@ -69,17 +60,20 @@ bool XSession::StartServer(int number, int width, int height) {
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
-        if (m_server->state() == QProcess::NotRunning) // the number was taken after all
-            break;
-        if (QFileInfo::exists(socket)) {
-            m_display = QStringLiteral(":%1").arg(number);
-            return true;
-        }
-        QThread::msleep(20);
+    QByteArray announced;
+    while (!announced.contains('\n') && clock.elapsed() < 20000 && m_server->state() != QProcess::NotRunning) {
+        m_server->waitForReadyRead(100);
+        announced += m_server->readAllStandardOutput();
     }
-    Terminate(m_server);
-    return false;
+    bool ok = false;
+    const int number = announced.trimmed().toInt(&ok);
+    if (!ok) {
+        m_error = QStringLiteral("Xvfb named no display");
+        Terminate(m_server);
+        return false;
+    }
+    m_display = QStringLiteral(":%1").arg(number);
+    return true;
 }
 
 bool XSession::StartWindowManager() {

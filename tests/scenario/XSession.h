@@ -23,7 +23,7 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
-    bool StartServer(int number, int width, int height);
+    bool StartServer(int width, int height);
     bool StartWindowManager();
 
     std::unique_ptr<QProcess> m_server;

@@ -18,15 +18,6 @@ using namespace ShellTestSupport;
 
 namespace {
 
-// The dictionary ids that a search request named, in order.
-std::vector<int> DictionaryIdsOf(const std::string& target) {
-    std::vector<int> ids;
-    const std::string key = "&dictionaryId=";
-    for (size_t at = target.find(key); at != std::string::npos; at = target.find(key, at + 1))
-        ids.push_back(std::atoi(target.c_str() + at + key.size()));
-    return ids;
-}
-
 class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,9 +80,11 @@ TEST_F(CommandsTest, CtrlDigitsChooseAmongTheListedFiltersOnly) {
 
 TEST_F(CommandsTest, FilterWithoutDictionariesGoesToTheEditorInstead) {
     // "Začasni filter" starts empty (",,"); choosing it must not search an empty selection by
-    // the filter path, but reset the list from the editor's closing.
+    // the filter path, but open the editor and reset the list from the editor's closing.
+    ModalAnswerer editor;
     combo->setCurrentIndex(1);
     emit combo->activated(1);
+    EXPECT_EQ(editor.Names(), std::vector<QString>{QStringLiteral("313")});
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 1);
     EXPECT_TRUE(start.server.RequestsTo("/1.0/search/entry-index").empty()); // no positioning at the word
 }

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstdlib>
+
 namespace ShellTestSupport {
 
 ShellStart::ShellStart(int rows) : portal(server, rows) {
@@ -33,6 +35,14 @@ bool ShellStart::Start(bool showSplash) {
     environment.showSplash = showSplash;
     frame = std::make_unique<CMainFrame>(environment);
     return frame->OnCreate();
+}
+
+std::vector<int> DictionaryIdsOf(const std::string& target) {
+    std::vector<int> ids;
+    const std::string key = "&dictionaryId=";
+    for (size_t at = target.find(key); at != std::string::npos; at = target.find(key, at + 1))
+        ids.push_back(std::atoi(target.c_str() + at + key.size()));
+    return ids;
 }
 
 } // namespace ShellTestSupport

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ShellTestSupport {
@@ -31,5 +32,8 @@ public:
     std::vector<QUrl> opened;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// The dictionary ids that a search request named, in order.
+std::vector<int> DictionaryIdsOf(const std::string& target);
 
 } // namespace ShellTestSupport

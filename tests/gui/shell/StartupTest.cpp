@@ -377,10 +377,13 @@ TEST(StartupTest, StoredFilterPositionThatIsGoneStillStarts) {
         ShellStart start;
         start.settings->WriteProfileInt(QStringLiteral("FirstRun"), 1); // no preset filter that would reset it
         start.settings->WriteProfileInt(QStringLiteral("TrenutniFilter"), stored);
+        ModalAnswerer editor; // the temporary filter has no dictionaries: the editor opens
         ASSERT_TRUE(start.Start());
+        EXPECT_EQ(editor.Names().size(), stored == 1 ? 1u : 0u);
         QComboBox* combo = start.frame->m_wndToolBar->FilterCombo();
         EXPECT_EQ(combo->count(), 2);
-        EXPECT_EQ(combo->currentIndex(), stored == 1 ? 1 : 0);
+        // Closing the editor makes "Vsi slovarji" current, as a position that is gone does.
+        EXPECT_EQ(combo->currentIndex(), 0);
         EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
     }
 }

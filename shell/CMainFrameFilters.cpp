@@ -1,0 +1,42 @@
+// What the filter editor asks of the main window: the input box's text, an empty entry view, the
+// new result, the toolbar selector and the help page.
+#include "shell/CMainFrame.h"
+
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "shell/MyToolbar.h"
+
+#include <QComboBox>
+
+QString CMainFrame::GetSearchText() const {
+    return m_wndSearchPane ? m_wndSearchPane->GetSearchText() : QString();
+}
+
+void CMainFrame::ClearEntryView() {
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowHtml(QString());
+}
+
+void CMainFrame::ShowSearchResult(int count) {
+    if (!m_wndSearchPane)
+        return;
+    m_wndSearchPane->SetResultCount(count, true);
+    if (m_wndSearchPane->m_pList)
+        m_wndSearchPane->m_pList->viewport()->update();
+}
+
+void CMainFrame::SelectFilterItem(int position) {
+    // Showing an item from here is no choice of the user's: only `activated` counts.
+    QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr;
+    if (combo && position >= 0 && position < combo->count())
+        combo->setCurrentIndex(position);
+}
+
+void CMainFrame::RefillFilterSelector(int number) {
+    FillFilterCombo(number);
+}
+
+bool CMainFrame::OpenHelpAddress(const QString& address) {
+    return OpenWebAddress(address);
+}

@@ -62,6 +62,8 @@ public:
     // --- shell/: commands, filter selector, clipboard (CMainFrameCommands.cpp) ----------------
     void FillFilterCombo(int number);
     void SelectFilter(int position);
+    // The filter at `position` has no dictionaries (",,"): choosing it opens the editor.
+    bool HasNoDictionaries(int position) const;
     void OnFilterChosen();
     void SelectFilterByKey(int key);
     void OnEditFilters();

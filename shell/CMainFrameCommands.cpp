@@ -27,11 +27,15 @@ void CMainFrame::FillFilterCombo(int number) {
     combo->setCurrentIndex(position >= 0 ? position : 0);
 }
 
+bool CMainFrame::HasNoDictionaries(int position) const {
+    return position >= 0 && position < static_cast<int>(m_api.m_filters.size()) &&
+           m_api.GetFilter(position).m_strDictionaries == QLatin1String(",,");
+}
+
 void CMainFrame::SelectFilter(int position) {
     if (position < 0 || position >= static_cast<int>(m_api.m_filters.size()))
         return;
-    const CShema filter = m_api.GetFilter(position);
-    if (filter.m_strDictionaries == QLatin1String(",,")) {
+    if (HasNoDictionaries(position)) {
         // A filter without dictionaries: the editor is where it gets some.
         OnEditFilters();
         return;
@@ -45,8 +49,14 @@ void CMainFrame::OnFilterChosen() {
     if (!combo)
         return;
     const int position = combo->currentIndex();
+    // A filter without dictionaries opens the editor, whose closing chooses the current filter,
+    // shows it in the selector and stores it. Storing the empty filter's position after that
+    // would leave the selector naming a filter that is not searched, and open the editor again
+    // at the next start.
+    const bool editor = HasNoDictionaries(position);
     SelectFilter(position);
-    m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
+    if (!editor)
+        m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
 }
 
 void CMainFrame::SelectFilterByKey(int key) {
@@ -54,7 +64,10 @@ void CMainFrame::SelectFilterByKey(int key) {
     const int position = key - '1';
     if (!combo || position < 0 || position >= combo->count())
         return;
+    const bool editor = HasNoDictionaries(position); // the editor's closing shows and stores its choice
     SelectFilter(position);
+    if (editor)
+        return;
     combo->setCurrentIndex(position);
     m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
 }

@@ -392,9 +392,9 @@ TEST_F(EditorDialogTest, CtrlTwoOnAFreshProfileOpensTheEditor) {
     ASSERT_FALSE(searches.empty());
     EXPECT_TRUE(DictionaryIdsOf(searches.back()).empty()) << searches.back();
     EXPECT_TRUE(CurrentSelection().empty());
-    // The key's own step comes after the editor: the temporary filter stays chosen.
-    EXPECT_EQ(Selector()->currentIndex(), 1);
-    EXPECT_EQ(Stored("TrenutniFilter"), 1);
+    // The selector and the stored position say what the editor's closing made current.
+    EXPECT_EQ(Selector()->currentIndex(), 0);
+    EXPECT_EQ(Stored("TrenutniFilter"), 0);
 }
 
 } // namespace

@@ -85,7 +85,10 @@ TEST_F(CommandsTest, FilterWithoutDictionariesGoesToTheEditorInstead) {
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     EXPECT_EQ(editor.Names(), std::vector<QString>{QStringLiteral("313")});
-    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 1);
+    // Closing it made "Vsi slovarji" current: the selector and the stored position say so, so
+    // that the next start does not open the editor again.
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 0);
     EXPECT_TRUE(start.server.RequestsTo("/1.0/search/entry-index").empty()); // no positioning at the word
 }
 

@@ -76,13 +76,19 @@ void CBesedkoView::OnInitialUpdate() {
     // The address comes from the service: only a web page may open here, never a local file
     // or a script address.
     if (WebAddress::IsWebAddress(m_host.WelcomeUrl())) {
-        m_pGuard->SetEntryMode(false);
-        page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        load(WebAddress::ToUrl(m_host.WelcomeUrl()));
-        m_host.SetPageMode(CSearchHost::PageWelcome);
+        ShowWebPage(WebAddress::ToUrl(m_host.WelcomeUrl()));
     } else {
         m_host.SetPageMode(CSearchHost::PageEntries);
     }
+}
+
+void CBesedkoView::ShowWebPage(const QUrl& address) {
+    if (!WebAddress::IsWebAddress(address.toString()))
+        return;
+    m_pGuard->SetEntryMode(false);
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    load(address);
+    m_host.SetPageMode(CSearchHost::PageWelcome);
 }
 
 void CBesedkoView::RemovePageFile() {

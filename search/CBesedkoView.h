@@ -22,6 +22,10 @@ public:
     // The first update at the end of start-up: opens the welcome page if the service named one.
     void OnInitialUpdate();
 
+    // A page of the portal's web site (the welcome page, the help page), shown until the next
+    // entry replaces it.
+    void ShowWebPage(const QUrl& address);
+
     // Text the user selected in the page, and copying it to the clipboard.
     bool HasSelection() const;
     void CopySelection();

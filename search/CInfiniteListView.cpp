@@ -3,6 +3,7 @@
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListModel.h"
 #include "search/CSearchHost.h"
+#include "service/CPortalApi.h"
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
@@ -47,6 +48,7 @@ void CInfiniteListView::OnSelectionChanged(const QItemSelection& selected) {
     if (m_bSelecting)
         return;
     m_host.SetPageMode(CSearchHost::PageEntries);
+    m_host.Api().BeginAction(); // a row the user chose
     m_host.ShowEntry(row);
 }
 
@@ -114,8 +116,10 @@ void CInfiniteListView::keyReleaseEvent(QKeyEvent* event) {
         m_heldKeys.remove(event->key());
         m_host.SetPageMode(CSearchHost::PageEntries);
         const QModelIndex current = currentIndex();
-        if (current.isValid())
+        if (current.isValid()) {
+            m_host.Api().BeginAction();
             m_host.ShowEntry(current.row());
+        }
     }
     CListViewEx::keyReleaseEvent(event);
 }

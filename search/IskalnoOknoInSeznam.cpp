@@ -24,10 +24,13 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CSearchHost& host, QWidget* parent) : Q
     m_pInput->setFont(m_font);
     // A page fetched while the list scrolls is timed; the label then shows that duration.
     m_host.Api().SetCountRedraw([this] { ShowCountText(m_nResultCount); });
+    // Rows drawn empty while their page was missing are drawn again once it is there.
+    m_host.Api().SetRowsArrived([this] { m_pList->viewport()->update(); });
 }
 
 IskalnoOknoInSeznam::~IskalnoOknoInSeznam() {
     m_host.Api().SetCountRedraw({});
+    m_host.Api().SetRowsArrived({});
 }
 
 QString IskalnoOknoInSeznam::GetSearchText() const {
@@ -50,7 +53,9 @@ QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs) {
 }
 
 void IskalnoOknoInSeznam::ShowCountText(int count) {
-    m_pCountLabel->SetText(CountText(count, m_host.Api().m_dElapsedUs));
+    // A failed request is never shown as a count: "Najdenih: 0" would say the word is not there.
+    const LoadFailure& failure = m_host.Api().ActionFailure();
+    m_pCountLabel->SetText(failure.Failed() ? failure.Text() : CountText(count, m_host.Api().m_dElapsedUs));
 }
 
 void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst) {

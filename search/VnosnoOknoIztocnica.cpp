@@ -54,6 +54,21 @@ bool VnosnoOknoIztocnica::Fits(const QString& candidate) const {
     return fontMetrics().horizontalAdvance(candidate) <= width;
 }
 
+QString VnosnoOknoIztocnica::FittingPrefix(const QString& text) const {
+    if (Fits(text))
+        return text;
+    // Halving the range keeps this quick for a clipboard of any size.
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (Fits(text.left(middle)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return text.left(low);
+}
+
 void VnosnoOknoIztocnica::PasteWhatFits() {
     QString clip = QGuiApplication::clipboard()->text();
     // A single-line box takes the first line.

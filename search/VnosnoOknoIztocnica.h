@@ -14,6 +14,8 @@ public:
 
     // Whether `text` fits the visible width of the box.
     bool Fits(const QString& text) const;
+    // The longest beginning of `text` that fits the box.
+    QString FittingPrefix(const QString& text) const;
 
     // 0: the next left-button release selects the whole text; otherwise clicks place the caret.
     int m_nClickState = 0;

@@ -124,6 +124,9 @@ public:
     // Called by FetchRows after it timed a page fetch of its own, so that the search pane can
     // redraw the count text with the new duration.
     void SetCountRedraw(std::function<void()> redraw) { m_countRedraw = std::move(redraw); }
+    // Called whenever a page of hits has arrived in the window, so that rows drawn empty while
+    // it was missing are drawn again.
+    void SetRowsArrived(std::function<void()> arrived) { m_rowsArrived = std::move(arrived); }
 
     // A new user action (a search, a chosen row, a command): clears the action's failure and
     // lets requests go out again after a failure.
@@ -172,6 +175,7 @@ private:
     std::shared_ptr<HttpClient> m_http;
     const TickCounter* m_clock;
     std::function<void()> m_countRedraw;
+    std::function<void()> m_rowsArrived;
     std::shared_ptr<RequestBackOff> m_backOff;
     LoadFailure m_lastLoad;
 };

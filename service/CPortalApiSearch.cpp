@@ -14,6 +14,8 @@ int CPortalApi::ApiSearch(const QString& query, int start, int rows, std::vector
     if (!m_lastLoad.Failed())
         MergePage(start, page);
     --m_nBusy;
+    if (!m_lastLoad.Failed() && m_rowsArrived)
+        m_rowsArrived();
     return total;
 }
 
@@ -24,6 +26,8 @@ int CPortalApi::ApiEntriesAfter(const QString& query, int order, int first, int 
     if (!m_lastLoad.Failed())
         MergePage(first, page);
     --m_nBusy;
+    if (!m_lastLoad.Failed() && m_rowsArrived)
+        m_rowsArrived();
     return total;
 }
 
@@ -103,12 +107,18 @@ int CPortalApi::FetchRows(int first, const QString& query) {
         const int i = FindHit(first - 1, query);
         result = i == -1 ? -1 : ApiEntriesAfter(query, m_hits[size_t(i)].m_nOrder, first, PageSize, page);
     } else {
-        return ApiSearch(query, first, PageSize, page); // a jump: neither timed nor shown
+        // A jump: neither timed nor shown, unless it failed, which the count text then says.
+        result = ApiSearch(query, first, PageSize, page);
+        if (m_lastLoad.Failed() && m_countRedraw)
+            m_countRedraw();
+        return result;
     }
     if (m_nTimerState == 2) {
         TimerEnd();
         if (m_countRedraw)
             m_countRedraw();
+    } else if (m_lastLoad.Failed() && m_countRedraw) {
+        m_countRedraw();
     }
     return result;
 }

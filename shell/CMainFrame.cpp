@@ -258,6 +258,7 @@ bool CMainFrame::CreateCaptionBar() {
 void CMainFrame::LoadStartupData() {
     std::vector<CSlovar> catalogue;
     const int count = m_api.ApiDictionaryList(catalogue);
+    m_bCatalogueMissing = count <= 0 && m_api.ActionFailure().Failed();
     for (int i = 0; i < count; ++i) {
         const bool inCatalogue = i < static_cast<int>(m_api.m_dictionaries.size());
         m_icons.ApiDictionaryIcon(inCatalogue ? m_api.m_dictionaries[i].m_nId : -1);

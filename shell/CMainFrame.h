@@ -72,6 +72,14 @@ public:
     void OnHelp();
     void OnClipboardChanged();
 
+    // --- when the portal gives no answer (CMainFrameFailures.cpp) -------------------------------
+    // After an action: the count label and the entry view say why the portal gave no answer.
+    void ShowFailure();
+    // The catalogue that start-up could not fetch, with its icons, the image list, the filter
+    // selector and the stored filter, which is then searched. False while it is still missing.
+    bool RecoverCatalogue();
+    void ShowHelpInView(const QUrl& address);
+
     // --- keyboard and window size (CMainFrameKeys.cpp, CMainFrameSize.cpp) ---------------------
     // The frame's look at every key of its widgets before they get it; true when consumed.
     bool PreTranslateMessage(QKeyEvent* key);
@@ -164,4 +172,5 @@ private:
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     int m_nExitCode = 0;
+    bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
 };

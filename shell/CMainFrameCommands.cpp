@@ -83,6 +83,7 @@ void CMainFrame::OnEditFilters() {
         return;
     const int count = m_api.NewSearch(m_wndSearchPane->GetSearchText());
     m_wndSearchPane->SetResultCount(count, true);
+    ShowFailure();
 }
 
 void CMainFrame::OnAlwaysOnTop() {
@@ -112,17 +113,18 @@ void CMainFrame::OnCheckClipboard() {
 }
 
 void CMainFrame::OnHelp() {
-    OpenWebAddress(BuiltInSettings::HelpSite() + QStringLiteral("/besedko-pomoc"));
+    OpenHelpAddress(BuiltInSettings::HelpSite() + QStringLiteral("/besedko-pomoc"));
 }
 
 void CMainFrame::OnClipboardChanged() {
     if (m_bCheckClipboard != 1 || !m_wndSearchPane || !m_wndSearchPane->m_pInput)
         return;
-    // Only the ends are trimmed: inner blanks and line breaks are looked up as they are.
-    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard).trimmed();
+    // Only the ends are trimmed: inner blanks and line breaks are looked up as they are. A text
+    // longer than the box takes is cut as a paste is, so that the box shows what is searched.
+    VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
+    const QString text = input->FittingPrefix(QGuiApplication::clipboard()->text(QClipboard::Clipboard).trimmed());
     if (text.isEmpty())
         return;
-    VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
     input->setText(text);
     Search(text);
     input->selectAll();

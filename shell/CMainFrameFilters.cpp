@@ -2,6 +2,9 @@
 // new result, the toolbar selector and the help page.
 #include "shell/CMainFrame.h"
 
+#include "platform/WebAddress.h"
+#include "shell/WebPageOpener.h"
+
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
@@ -24,6 +27,7 @@ void CMainFrame::ShowSearchResult(int count) {
     m_wndSearchPane->SetResultCount(count, true);
     if (m_wndSearchPane->m_pList)
         m_wndSearchPane->m_pList->viewport()->update();
+    ShowFailure();
 }
 
 void CMainFrame::SelectFilterItem(int position) {
@@ -38,5 +42,15 @@ void CMainFrame::RefillFilterSelector(int number) {
 }
 
 bool CMainFrame::OpenHelpAddress(const QString& address) {
-    return OpenWebAddress(address);
+    // Without a browser the help page shows in the entry view, as the welcome page's links do.
+    const QUrl url = WebAddress::ToUrl(address);
+    if (!url.isValid())
+        return false;
+    if (m_env.openUrl) {
+        if (!m_env.openUrl(url))
+            ShowHelpInView(url);
+        return true;
+    }
+    WebPageOpener::Open(url, this, [this, url] { ShowHelpInView(url); });
+    return true;
 }

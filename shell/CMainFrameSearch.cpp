@@ -13,6 +13,10 @@
 
 int CMainFrame::Search(const QString& word) {
     const int n = m_api.NewSearch(word);
+    // The portal answers again after start-up could not reach it: fetch what start-up missed and
+    // search again in the filter the user had chosen.
+    if (m_bCatalogueMissing && !m_api.ActionFailure().Failed() && RecoverCatalogue())
+        return m_wndSearchPane->m_pList->currentIndex().row();
     m_wndSearchPane->SetResultCount(n, false);
     if (n == 0) {
         m_wndSearchPane->m_pList->viewport()->update();
@@ -24,10 +28,12 @@ int CMainFrame::Search(const QString& word) {
             m_wndCaptionBar->SetText(QString(), true);
             m_wndCaptionBar->update();
         }
+        ShowFailure();
         return 0;
     }
     const int row = PositionList();
     m_wndSearchPane->m_pList->viewport()->update();
+    ShowFailure();
     return row;
 }
 
@@ -48,6 +54,7 @@ int CMainFrame::PositionList() {
 int CMainFrame::SearchAndCount(const QString& word, bool selectFirst) {
     const int n = m_api.NewSearch(word);
     m_wndSearchPane->SetResultCount(n, selectFirst);
+    ShowFailure();
     return n;
 }
 
@@ -97,6 +104,7 @@ void CMainFrame::ShowEntry(int row) {
         m_wndCaptionBar->SetText(name + QStringLiteral(" - ") + author, true);
         m_wndCaptionBar->update();
     }
+    ShowFailure();
 }
 
 CBesedkoView* CMainFrame::FindEntryView() const {

@@ -60,7 +60,7 @@ bool BesedkoScenario::WaitFor(const std::function<bool()>& condition, int ceilin
     return true;
 }
 
-bool BesedkoScenario::StartProgram() {
+bool BesedkoScenario::StartProgram(bool listing) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -80,7 +80,7 @@ bool BesedkoScenario::StartProgram() {
         return false;
     }
     // The start-up listing selects its first row, whose entry is the last thing start-up asks.
-    if (!WaitFor([this] { return EntryShown(0); })) {
+    if (listing && !WaitFor([this] { return EntryShown(0); })) {
         ADD_FAILURE() << "the start-up listing showed no entry";
         return false;
     }

@@ -26,9 +26,10 @@ protected:
     BesedkoScenario();
     ~BesedkoScenario() override;
 
-    // Starts the program with a fresh profile and waits until its start-up listing has shown the
-    // first entry. False (with a test failure) when it did not get there.
-    bool StartProgram();
+    // Starts the program with a fresh profile and waits for its window and, when `listing`, until
+    // its start-up listing has shown the first entry. False (with a test failure) when it did not
+    // get there.
+    bool StartProgram(bool listing = true);
     // Waits until `condition` holds, up to `ceilingMs`.
     static bool WaitFor(const std::function<bool()>& condition, int ceilingMs = 15000);
 

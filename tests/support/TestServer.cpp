@@ -17,7 +17,12 @@ std::vector<std::string> TestServer::Request::Params(const std::string& name) co
     return values;
 }
 
-TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
+TestServer::TestServer() {
+    Listen(0);
+}
+
+void TestServer::Listen(int port) {
+    m_server = std::make_unique<httplib::Server>();
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Request request;
         request.path = req.path;
@@ -50,7 +55,14 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
             res.set_content(reply.body, reply.contentType);
         }
     });
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    } else {
+        // The port was ours a moment ago; the system may take a moment to give it back.
+        for (int attempt = 0; attempt < 200 && !m_server->bind_to_port("127.0.0.1", port); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_port = port;
+    }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() only ends a loop that has started, so wait for it.
     while (!m_server->is_running())
@@ -58,9 +70,21 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
 }
 
 TestServer::~TestServer() {
+    Stop();
+}
+
+void TestServer::Stop() {
+    if (!m_server)
+        return;
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
+    m_server.reset();
+}
+
+void TestServer::Restart() {
+    Stop();
+    Listen(m_port);
 }
 
 QString TestServer::BaseUrl() const {

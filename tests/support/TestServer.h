@@ -40,6 +40,9 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     int Port() const { return m_port; }
+    // Closes the port (connections are refused) and opens it again, with the same routes.
+    void Stop();
+    void Restart();
     QString BaseUrl() const;
 
     // Answers for a path; a path without a route gets 404.
@@ -51,6 +54,8 @@ public:
     void ClearRequests();
 
 private:
+    void Listen(int port);
+
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

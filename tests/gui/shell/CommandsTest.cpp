@@ -156,6 +156,19 @@ TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
     QCoreApplication::processEvents();
     EXPECT_EQ(input->text(), QStringLiteral("beseda  vrh"));
     EXPECT_TRUE(start.server.Requests().empty());
+
+    // A whole copied page is cut to what the box shows, and that is what is searched.
+    const QString page = QStringLiteral("dolgo besedilo ").repeated(500);
+    clipboard->setText(page);
+    QCoreApplication::processEvents();
+    const QString shown = input->text();
+    EXPECT_TRUE(page.startsWith(shown));
+    EXPECT_LT(shown.size(), 80);
+    EXPECT_TRUE(input->Fits(shown));
+    EXPECT_FALSE(input->Fits(page.left(shown.size() + 1)));
+    ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    EXPECT_NE(start.server.RequestsTo("/1.0/search").back().find(CPortalApi::Encode(shown).toStdString()),
+              std::string::npos);
 }
 
 TEST(CommandsStartTest, WatchingAtStartLooksUpTheClipboardAfterTheListing) {

@@ -1,0 +1,56 @@
+// What the window does when the portal gives no answer: it says so in the count label and the
+// entry view, and once the portal answers again the next search fetches what start-up missed.
+#include "shell/CMainFrame.h"
+
+#include "platform/SettingsStore.h"
+#include "search/CBesedkoView.h"
+#include "search/CFailurePage.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "shell/MyCMFCCaptionBar.h"
+#include "shell/MyToolbar.h"
+
+#include <QComboBox>
+
+void CMainFrame::ShowFailure() {
+    const LoadFailure& failure = m_api.ActionFailure();
+    if (m_wndSearchPane)
+        m_wndSearchPane->ShowCountText(m_wndSearchPane->m_nResultCount);
+    if (!failure.Failed())
+        return;
+    // The page names the service's address, which holds no key.
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowHtml(CFailurePage::Fragment(failure, m_api.m_strBaseUrl));
+    if (m_wndCaptionBar) {
+        m_wndCaptionBar->SetText(QString(), true);
+        m_wndCaptionBar->update();
+    }
+}
+
+bool CMainFrame::RecoverCatalogue() {
+    std::vector<CSlovar> catalogue;
+    if (m_api.ApiDictionaryList(catalogue) <= 0)
+        return false;
+    m_bCatalogueMissing = false;
+    for (const CSlovar& dictionary : m_api.m_dictionaries)
+        m_icons.ApiDictionaryIcon(dictionary.m_nId);
+    if (m_wndSearchPane) {
+        m_wndSearchPane->m_pList->ClearImages();
+        FillImageList(*m_wndSearchPane->m_pList);
+    }
+    // The filters were read again with the catalogue; the one the user last chose becomes
+    // current, as at start-up.
+    FillFilterCombo(0);
+    int position = m_settings.ReadProfileInt(QStringLiteral("TrenutniFilter"), 0);
+    if (position < 0 || position >= static_cast<int>(m_api.m_filters.size()) || HasNoDictionaries(position))
+        position = 0;
+    if (QComboBox* combo = m_wndToolBar ? m_wndToolBar->FilterCombo() : nullptr; combo && position < combo->count())
+        combo->setCurrentIndex(position);
+    SelectFilter(position);
+    return true;
+}
+
+void CMainFrame::ShowHelpInView(const QUrl& address) {
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowWebPage(address);
+}

@@ -73,7 +73,8 @@ void HtmlBoxPainter::DrawImage(QPainter* painter, const litehtml::background_pai
     if (size.width() <= 0 || size.height() <= 0)
         size = image.deviceIndependentSize();
     const QRectF clip = Rect(bg.clip_box);
-    const QRectF first(bg.origin_box.x + bg.position_x, bg.origin_box.y + bg.position_y, size.width(), size.height());
+    // litehtml gives the first tile's place in document pixels, not relative to the origin box.
+    const QRectF first(bg.position_x, bg.position_y, size.width(), size.height());
     const bool repeatX =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     const bool repeatY =

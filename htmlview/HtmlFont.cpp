@@ -16,7 +16,7 @@ int HtmlFont::TextWidth(const char* utf8) {
         return *known;
     if (m_widths.size() >= MaxRememberedWidths)
         m_widths.clear();
-    const int width = int(std::ceil(m_metrics.horizontalAdvance(QString::fromUtf8(utf8, length))));
+    const int width = qRound(m_metrics.horizontalAdvance(QString::fromUtf8(utf8, length)));
     m_widths.insert(QByteArray(utf8, length), width);
     return width;
 }

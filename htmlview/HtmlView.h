@@ -30,6 +30,9 @@ public:
     void SetResourceLoader(HtmlDocumentContainer::ResourceLoader loader);
 
     bool HasSelection() const { return m_nSelEnd > m_nSelStart; }
+    // The selection as offsets into TextMap().Text(), [start, end).
+    int SelectionStart() const { return m_nSelStart; }
+    int SelectionEnd() const { return m_nSelEnd; }
     QString SelectedText() const;
     void SelectAll();
     void ClearSelection();

@@ -1,10 +1,10 @@
 #include "htmlview/HtmlDocumentContainer.h"
 
 #include "htmlview/HtmlBoxPainter.h"
+#include "htmlview/HtmlElement.h"
 #include "htmlview/HtmlMasterCss.h"
 #include "htmlview/HtmlStyleElement.h"
 #include "htmlview/HtmlStyleText.h"
-#include "htmlview/HtmlTextMap.h"
 
 #include <QPainter>
 
@@ -25,6 +25,34 @@ QString Text(const litehtml::tchar_t* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// The line style named in a text-decoration value; solid when it names none.
+litehtml::border_style LineStyle(const char* value) {
+    if (!value)
+        return litehtml::border_style_solid;
+    if (std::strstr(value, "dotted"))
+        return litehtml::border_style_dotted;
+    if (std::strstr(value, "dashed"))
+        return litehtml::border_style_dashed;
+    if (std::strstr(value, "double"))
+        return litehtml::border_style_double;
+    return litehtml::border_style_solid;
+}
+
+// Tags litehtml makes a plain html_tag for: they become HtmlElements.
+bool IsPlainTag(const char* tag) {
+    static const char* const plain[] = {
+        "span",  "b",      "i",      "u",      "s",    "em",     "strong",     "small",   "big",     "sub",
+        "sup",   "q",      "cite",   "code",   "kbd",  "samp",   "tt",         "var",     "dfn",     "abbr",
+        "mark",  "ins",    "del",    "strike", "li",   "ul",     "ol",         "dl",      "dt",      "dd",
+        "h1",    "h2",     "h3",     "h4",     "h5",   "h6",     "blockquote", "pre",     "section", "article",
+        "aside", "header", "footer", "nav",    "main", "figure", "figcaption", "address", "center"};
+    for (const char* name : plain) {
+        if (litehtml::t_strcasecmp(tag, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 HtmlDocumentContainer::HtmlDocumentContainer() {
@@ -34,7 +62,6 @@ HtmlDocumentContainer::HtmlDocumentContainer() {
 void HtmlDocumentContainer::Reset(const QUrl& baseUrl) {
     m_images.Clear();
     m_baseUrl = baseUrl;
-    m_pTextMap = nullptr;
 }
 
 void HtmlDocumentContainer::BeginPaint(QPainter* painter) {
@@ -83,6 +110,15 @@ void HtmlDocumentContainer::DrawPlainText(QPainter* painter, const QString& text
     painter->drawText(QPointF(topLeft.x(), topLeft.y() + font.Ascent()), text);
 }
 
+litehtml::uint_ptr HtmlDocumentContainer::StyledFont(litehtml::uint_ptr font, const litehtml::element& el) {
+    if (!font || !Font(font)->Decoration())
+        return font;
+    litehtml::border_style style = LineStyle(el.get_style_property("text-decoration-style", true, nullptr));
+    if (style == litehtml::border_style_solid)
+        style = LineStyle(el.get_style_property("text-decoration", true, nullptr));
+    return reinterpret_cast<litehtml::uint_ptr>(m_fonts.Styled(Font(font), style));
+}
+
 litehtml::uint_ptr HtmlDocumentContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                                       litehtml::font_style italic, unsigned int decoration,
                                                       litehtml::font_metrics* fm) {
@@ -117,8 +153,7 @@ void HtmlDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tc
     const unsigned decoration = font->Decoration();
     if (!decoration)
         return;
-    const litehtml::border_style style =
-        m_pTextMap ? m_pTextMap->DecorationStyle(pos.x, pos.y) : litehtml::border_style_solid;
+    const litehtml::border_style style = font->LineStyle();
     const QFontMetricsF& metrics = font->Metrics();
     const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
     const qreal baseline = pos.y + font->Ascent();
@@ -263,8 +298,18 @@ void HtmlDocumentContainer::get_client_rect(litehtml::position& client) const {
 std::shared_ptr<litehtml::element>
 HtmlDocumentContainer::create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map&,
                                       const std::shared_ptr<litehtml::document>& doc) {
-    if (tag_name && litehtml::t_strcasecmp(tag_name, "style") == 0)
+    if (!tag_name)
+        return nullptr;
+    if (litehtml::t_strcasecmp(tag_name, "style") == 0)
         return std::make_shared<HtmlStyleElement>(doc);
+    if (litehtml::t_strcasecmp(tag_name, "p") == 0)
+        return std::make_shared<HtmlElement<litehtml::el_para>>(doc);
+    if (litehtml::t_strcasecmp(tag_name, "div") == 0)
+        return std::make_shared<HtmlElement<litehtml::el_div>>(doc);
+    if (litehtml::t_strcasecmp(tag_name, "a") == 0)
+        return std::make_shared<HtmlElement<litehtml::el_anchor>>(doc);
+    if (IsPlainTag(tag_name))
+        return std::make_shared<HtmlElement<litehtml::html_tag>>(doc);
     return nullptr;
 }
 

@@ -13,7 +13,6 @@
 
 #include <functional>
 
-class HtmlTextMap;
 class QPainter;
 
 // litehtml's window on Qt: fonts from QFont, drawing on the QPainter that is passed as litehtml's
@@ -42,8 +41,9 @@ public:
     // Drawing goes to `painter` until EndPaint (litehtml's clip calls name no device).
     void BeginPaint(QPainter* painter);
     void EndPaint();
-    // The text of the laid-out document, which tells how its decorations are drawn.
-    void SetTextMap(const HtmlTextMap* map) { m_pTextMap = map; }
+    // Layouts are numbered, so that what was measured on one is not taken for the next.
+    void NewLayout() { ++m_nLayout; }
+    int LayoutNumber() const { return m_nLayout; }
     void SetAnchorHandler(std::function<void(const QString& href)> handler) { m_onAnchor = std::move(handler); }
     void SetCursorHandler(std::function<void(const QString& cursor)> handler) { m_onCursor = std::move(handler); }
 
@@ -51,6 +51,10 @@ public:
     // "data:" address, else whatever the loader gives; empty without a loader.
     QByteArray Fetch(const QString& address, const QString& base = QString()) const;
     QString Resolve(const QString& address, const QString& base = QString()) const;
+
+    // The font of `el` with its decoration in the line style that the element's style asks for
+    // (dotted, dashed, double; litehtml hands over only which lines to draw).
+    litehtml::uint_ptr StyledFont(litehtml::uint_ptr font, const litehtml::element& el);
 
     // Text in a font at a box's top left corner, without decorations (for the selection).
     static void DrawPlainText(QPainter* painter, const QString& text, const HtmlFont& font, const QColor& colour,
@@ -98,7 +102,7 @@ private:
     ResourceLoader m_loader;
     QUrl m_baseUrl;
     QSize m_clientSize{800, 600};
-    const HtmlTextMap* m_pTextMap = nullptr;
+    int m_nLayout = 0;
     std::function<void(const QString&)> m_onAnchor;
     std::function<void(const QString&)> m_onCursor;
     QPainter* m_pPainter = nullptr;

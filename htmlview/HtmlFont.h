@@ -1,20 +1,24 @@
 #pragma once
 
+#include <litehtml/litehtml.h>
+
 #include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 
 // One font of the documents: the QFont, its metrics in whole pixels as the layout uses them,
-// the text decoration litehtml asked for, and the widths of the words measured with it.
+// the text decoration litehtml asked for with its line style, and the widths of the words
+// measured with it.
 class HtmlFont {
 public:
-    HtmlFont(const QFont& font, unsigned decoration);
+    HtmlFont(const QFont& font, unsigned decoration, litehtml::border_style lineStyle = litehtml::border_style_solid);
 
     const QFont& Font() const { return m_font; }
     const QFontMetricsF& Metrics() const { return m_metrics; }
     // litehtml::font_decoration_* bits: drawn by the container, not by the QFont.
     unsigned Decoration() const { return m_nDecoration; }
+    litehtml::border_style LineStyle() const { return m_lineStyle; }
     int Ascent() const { return m_nAscent; }
     int Descent() const { return m_nDescent; }
     int Height() const { return m_nAscent + m_nDescent; }
@@ -31,6 +35,7 @@ private:
     QFont m_font;
     QFontMetricsF m_metrics;
     unsigned m_nDecoration;
+    litehtml::border_style m_lineStyle;
     int m_nAscent;
     int m_nDescent;
     int m_nXHeight;

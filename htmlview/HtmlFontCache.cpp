@@ -41,6 +41,15 @@ HtmlFont* HtmlFontCache::Font(const QString& families, int pixelSize, int weight
     return slot.get();
 }
 
+HtmlFont* HtmlFontCache::Styled(HtmlFont* font, litehtml::border_style lineStyle) {
+    if (!font || lineStyle == font->LineStyle())
+        return font;
+    auto& slot = m_styled[{font, int(lineStyle)}];
+    if (!slot)
+        slot = std::make_unique<HtmlFont>(font->Font(), font->Decoration(), lineStyle);
+    return slot.get();
+}
+
 QStringList HtmlFontCache::ResolveFamilies(const QString& cssList, const QString& fallbackGeneric) {
     const QString key = cssList + QLatin1Char('|') + fallbackGeneric;
     const auto known = m_resolved.constFind(key);

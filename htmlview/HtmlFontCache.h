@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@
 class HtmlFontCache {
 public:
     HtmlFont* Font(const QString& families, int pixelSize, int weight, bool italic, unsigned decoration);
+    // `font` with its decoration drawn in another line style.
+    HtmlFont* Styled(HtmlFont* font, litehtml::border_style lineStyle);
 
     // The installed families of a CSS font-family list, in its order, ending with the family of
     // its first generic name (or of `fallbackGeneric` when it has none).
@@ -26,6 +29,7 @@ private:
     QString GenericFamily(const QString& generic);
 
     std::unordered_map<QString, std::unique_ptr<HtmlFont>> m_fonts;
+    std::map<std::pair<HtmlFont*, int>, std::unique_ptr<HtmlFont>> m_styled;
     QHash<QString, QStringList> m_resolved;
     QHash<QString, QString> m_generics;
 };

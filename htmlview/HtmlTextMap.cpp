@@ -22,113 +22,76 @@ bool IsInside(const litehtml::element* el, const litehtml::element* block) {
     return false;
 }
 
-litehtml::border_style LineStyle(const char* value) {
-    if (!value)
-        return litehtml::border_style_solid;
-    if (std::strstr(value, "dotted"))
-        return litehtml::border_style_dotted;
-    if (std::strstr(value, "dashed"))
-        return litehtml::border_style_dashed;
-    if (std::strstr(value, "double"))
-        return litehtml::border_style_double;
-    return litehtml::border_style_solid;
-}
-
 } // namespace
 
 void HtmlTextMap::Clear() {
     m_strText.clear();
     m_runs.clear();
-    m_decorationStyles.clear();
-    m_pLastBlock = m_pLastParent = m_pLastParentBlock = nullptr;
+    m_pLastBlock = nullptr;
 }
 
 void HtmlTextMap::Build(litehtml::element* root) {
     Clear();
     if (root)
-        Walk(root, QPoint(0, 0));
-    m_pLastBlock = m_pLastParent = m_pLastParentBlock = nullptr;
+        Walk(root, QPoint(0, 0), nullptr);
+    m_pLastBlock = nullptr;
 }
 
-void HtmlTextMap::Walk(litehtml::element* el, const QPoint& origin) {
-    if (el->get_display() == litehtml::display_none)
+void HtmlTextMap::Walk(litehtml::element* el, const QPoint& origin, const litehtml::element* block) {
+    const litehtml::style_display display = el->get_display();
+    if (display == litehtml::display_none)
         return;
     const litehtml::position& pos = el->get_position();
     const QPoint at = origin + QPoint(pos.x, pos.y);
-    if (dynamic_cast<litehtml::el_text*>(el)) {
-        AddText(el, at);
+    if (display == litehtml::display_inline_text && dynamic_cast<litehtml::el_text*>(el)) {
+        AddText(el, at, block);
         return;
     }
     if (el->is_break()) {
-        BreakLine(BlockOf(el));
+        BreakLine(block);
         m_strText += QLatin1Char('\n');
         return;
     }
+    if (display != litehtml::display_inline)
+        block = el;
     const size_t count = el->get_children_count();
     for (size_t i = 0; i < count; ++i)
-        Walk(el->get_child(int(i)).get(), at);
+        Walk(el->get_child(int(i)).get(), at, block);
 }
 
-void HtmlTextMap::AddText(litehtml::element* el, const QPoint& at) {
+void HtmlTextMap::AddText(litehtml::element* el, const QPoint& at, const litehtml::element* block) {
     if (el->get_visibility() != litehtml::visibility_visible)
         return;
     litehtml::tstring raw;
     el->get_text(raw);
-    const litehtml::element* block = BlockOf(el);
     BreakLine(block);
     // White space collapses by the text before it, not by where litehtml broke the lines, so the
     // text is the same at every width.
-    QString piece;
+    const int start = int(m_strText.size());
     if (el->is_white_space()) {
         const litehtml::white_space ws = el->get_white_space();
         if (ws == litehtml::white_space_pre || ws == litehtml::white_space_pre_wrap)
-            piece = QString::fromStdString(raw);
+            m_strText += QString::fromStdString(raw);
         else if (ws == litehtml::white_space_pre_line && raw.find('\n') != litehtml::tstring::npos)
-            piece = QStringLiteral("\n");
+            m_strText += QLatin1Char('\n');
         else if (m_strText.isEmpty() || m_strText.back().isSpace())
             return;
         else
-            piece = QStringLiteral(" ");
+            m_strText += QLatin1Char(' ');
     } else {
-        piece = QString::fromStdString(raw);
+        m_strText += QString::fromStdString(raw);
     }
-    const int start = int(m_strText.size());
-    m_strText += piece;
     if (el->skip())
         return; // a space litehtml left out at the start of a line: text, but no box
     const litehtml::position& pos = el->get_position();
-    auto* font = reinterpret_cast<HtmlFont*>(el->get_font());
-    m_runs.push_back({el, block, QRect(at.x(), at.y(), pos.width, pos.height), start, int(piece.size()), font});
-    if (font && font->Decoration()) {
-        litehtml::border_style style = LineStyle(el->get_style_property("text-decoration-style", true, nullptr));
-        if (style == litehtml::border_style_solid)
-            style = LineStyle(el->get_style_property("text-decoration", true, nullptr));
-        if (style != litehtml::border_style_solid)
-            m_decorationStyles.insert(Key(at.x(), at.y()), style);
-    }
+    m_runs.push_back({el, block, QRect(at.x(), at.y(), pos.width, pos.height), start, int(m_strText.size()) - start,
+                      reinterpret_cast<HtmlFont*>(el->get_font())});
 }
 
 void HtmlTextMap::BreakLine(const litehtml::element* block) {
     if (block != m_pLastBlock && !m_strText.isEmpty() && !m_strText.endsWith(QLatin1Char('\n')))
         m_strText += QLatin1Char('\n');
     m_pLastBlock = block;
-}
-
-const litehtml::element* HtmlTextMap::BlockOf(const litehtml::element* el) {
-    const auto parent = el->parent();
-    if (parent.get() == m_pLastParent)
-        return m_pLastParentBlock;
-    const litehtml::element* block = nullptr;
-    for (auto p = parent; p; p = p->parent()) {
-        const litehtml::style_display display = p->get_display();
-        if (display != litehtml::display_inline && display != litehtml::display_inline_text) {
-            block = p.get();
-            break;
-        }
-    }
-    m_pLastParent = parent.get();
-    m_pLastParentBlock = block;
-    return block;
 }
 
 int HtmlTextMap::RunAt(const QPoint& point) const {
@@ -251,8 +214,4 @@ QRectF HtmlTextMap::RangeBox(const Run& run, int from, int to) const {
     };
     const qreal x0 = box.left() + advance(from);
     return QRectF(x0, box.top(), box.left() + advance(to) - x0, box.height());
-}
-
-litehtml::border_style HtmlTextMap::DecorationStyle(int x, int y) const {
-    return m_decorationStyles.value(Key(x, y), litehtml::border_style_solid);
 }

@@ -2,7 +2,6 @@
 
 #include <litehtml/litehtml.h>
 
-#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -48,22 +47,14 @@ public:
     QString DrawnText(const Run& run) const;
     // The part of the run between two offsets relative to its start, in document pixels.
     QRectF RangeBox(const Run& run, int from, int to) const;
-    // The line style of the decoration of the text drawn at (x, y): solid unless the style
-    // asked for dotted, dashed or double.
-    litehtml::border_style DecorationStyle(int x, int y) const;
 
 private:
-    void Walk(litehtml::element* el, const QPoint& origin);
-    void AddText(litehtml::element* el, const QPoint& origin);
+    void Walk(litehtml::element* el, const QPoint& origin, const litehtml::element* block);
+    void AddText(litehtml::element* el, const QPoint& origin, const litehtml::element* block);
     void BreakLine(const litehtml::element* block);
-    const litehtml::element* BlockOf(const litehtml::element* el);
     int OffsetInRun(const Run& run, int x) const;
-    static quint64 Key(int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); }
 
     QString m_strText;
     std::vector<Run> m_runs;
-    QHash<quint64, litehtml::border_style> m_decorationStyles;
     const litehtml::element* m_pLastBlock = nullptr;
-    const litehtml::element* m_pLastParent = nullptr;
-    const litehtml::element* m_pLastParentBlock = nullptr;
 };

@@ -36,7 +36,6 @@ void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     m_pContainer->SetClientSize(QSize(LayoutWidth(), int(viewport()->height() / m_dZoom)));
     m_pDocument =
         litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
-    m_pContainer->SetTextMap(&m_textMap);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     m_nLaidOutWidth = -1;
@@ -61,6 +60,7 @@ void HtmlView::Relayout() {
     m_pContainer->SetClientSize(QSize(width, int(viewport()->height() / m_dZoom)));
     m_pDocument->media_changed();
     m_pDocument->render(width);
+    m_pContainer->NewLayout();
     m_textMap.Build(m_pDocument->root().get());
     m_nLaidOutWidth = width;
     // The text does not depend on the width, but keep the selection inside it all the same.

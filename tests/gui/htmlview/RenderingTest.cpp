@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 
 namespace {
 
@@ -154,6 +155,25 @@ TEST_F(Rendering, BackgroundsRoundedCornersAndClipping) {
     EXPECT_EQ(image.pixelColor(10, 110), QColor(255, 0, 0));
     EXPECT_GE(image.height(), 120);
     EXPECT_EQ(Pixels::CountNear(image, QRect(0, 121, 800, image.height() - 121), QColor(255, 0, 0), 6), 0);
+}
+
+TEST_F(Rendering, TextOutsideItsBlocksBoxIsDrawnWhereverDrawingStarts) {
+    // Drawing skips blocks outside the area asked for; content that overflows a short block
+    // still counts as inside it.
+    QString paragraphs;
+    for (int i = 0; i < 40; ++i)
+        paragraphs += QStringLiteral("<p>vrstica</p>");
+    ShowBody(QStringLiteral("<div style=\"height: 10px\">") + paragraphs + QStringLiteral("</div>"),
+             QStringLiteral("body { margin: 0; color: #000000; }"));
+    const QRect word = WordBox(QStringLiteral("vrstica"), 30);
+    ASSERT_GT(word.top(), 500);
+    QImage image(800, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(0, 20 - word.top());
+    view.Render(&painter, QRect(0, word.top() - 20, 800, 60));
+    painter.end();
+    EXPECT_GT(Pixels::CountNear(image, QRect(word.left(), 20, word.width(), word.height()), Qt::black, 200), 20);
 }
 
 struct BorderCase {

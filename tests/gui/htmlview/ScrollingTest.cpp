@@ -53,6 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{Qt::Key_Space, Qt::ShiftModifier, 2, 1, 1},
                       KeyCase{Qt::Key_End, Qt::NoModifier, 0, -1, 0}, KeyCase{Qt::Key_Home, Qt::NoModifier, -1, 0, 0}));
 
+TEST_F(Scrolling, WhatIsScrolledToIsDrawn) {
+    bar()->setValue(bar()->maximum() / 2);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QRect visible(QPoint(0, bar()->value()), view.viewport()->size());
+    int words = 0;
+    for (const HtmlTextMap::Run& run : view.TextMap().Runs()) {
+        if (!visible.contains(run.box) || run.element->is_white_space())
+            continue;
+        const QRect inView(InViewport(run.box.topLeft()), run.box.size());
+        EXPECT_GT(Pixels::Count(shot, inView, [](const QColor& c) { return c.lightness() < 128; }), 5)
+            << view.TextMap().DrawnText(run).toStdString();
+        ++words;
+    }
+    EXPECT_GT(words, 50);
+}
+
 TEST_F(Scrolling, WheelScrollsDown) {
     const QPoint at(400, 300);
     QWheelEvent wheel(QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,

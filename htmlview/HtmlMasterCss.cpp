@@ -1,7 +1,8 @@
 #include "htmlview/HtmlMasterCss.h"
 
 // The usual browser defaults, written for litehtml: it knows no element's display, margins or
-// list style of its own. Weights are keywords, which every part of litehtml reads.
+// list style of its own. Weights are keywords, which every part of litehtml reads. No ::before or
+// ::after here: litehtml drops those of this sheet when it applies the document's own.
 const char* HtmlMasterCss::Text() {
     return R"css(
 html { display: block; position: relative; }
@@ -42,8 +43,6 @@ sub { vertical-align: sub; font-size: 0.83em; }
 sup { vertical-align: super; font-size: 0.83em; }
 u, ins { text-decoration: underline; }
 s, strike, del { text-decoration: line-through; }
-q:before { content: open-quote; }
-q:after { content: close-quote; }
 
 a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
 

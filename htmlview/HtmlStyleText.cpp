@@ -31,7 +31,23 @@ QString HtmlStyleText::Adapt(const QString& css) {
                                         QRegularExpression::CaseInsensitiveOption);
     const QString weighted = ReplaceAll(
         css, weight, [](const QRegularExpressionMatch& m) { return m.captured(1) + QLatin1Char('0') + m.captured(2); });
-    return ReplaceAll(weighted, url, [](const QRegularExpressionMatch& m) {
+    const QString quoted = ReplaceAll(weighted, url, [](const QRegularExpressionMatch& m) {
         return m.captured(1) + QLatin1Char('"') + m.captured(2) + QLatin1Char('"') + m.captured(3);
+    });
+    return ReplaceQuoteKeywords(quoted);
+}
+
+QString HtmlStyleText::ReplaceQuoteKeywords(const QString& css) {
+    static const QString string = QStringLiteral("(\"(?:[^\"\\\\]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)*')");
+    static const QRegularExpression quotes(QStringLiteral("quotes\\s*:\\s*") + string + QStringLiteral("\\s*") + string,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyword(QStringLiteral("(content\\s*:\\s*)(open-quote|close-quote)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch pair = quotes.match(css);
+    const QString open = pair.hasMatch() ? pair.captured(1) : QStringLiteral("\"\\201C\"");
+    const QString close = pair.hasMatch() ? pair.captured(2) : QStringLiteral("\"\\201D\"");
+    return ReplaceAll(css, keyword, [&](const QRegularExpressionMatch& m) {
+        return m.captured(1) +
+               (m.captured(2).compare(QLatin1String("open-quote"), Qt::CaseInsensitive) == 0 ? open : close);
     });
 }

@@ -117,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"p{font-weight:400}q{font-weight:  600}", "p{font-weight:0400}q{font-weight:  0600}"},
                       StyleCase{"a{background:url(data:a;b) no-repeat}", "a{background:url(\"data:a;b\") no-repeat}"},
                       StyleCase{"a{b:URL( x.png )}", "a{b:URL( \"x.png\" )}"},
-                      StyleCase{"a{b:url('x;y') url(\"z\") url()}", "a{b:url('x;y') url(\"z\") url()}"}));
+                      StyleCase{"a{b:url('x;y') url(\"z\") url()}", "a{b:url('x;y') url(\"z\") url()}"},
+                      StyleCase{":root{quotes: \"\\201E\" \"\\201C\" '<' '>'} q::before{content: open-quote} "
+                                "q::after{CONTENT:close-quote}",
+                                ":root{quotes: \"\\201E\" \"\\201C\" '<' '>'} q::before{content: \"\\201E\"} "
+                                "q::after{CONTENT:\"\\201C\"}"},
+                      StyleCase{"q:before{content:open-quote}", "q:before{content:\"\\201C\"}"}));
 
 } // namespace

@@ -44,6 +44,15 @@ TEST_F(Selection, SelectAllGivesBlocksAndBreaksAsLines) {
     EXPECT_EQ(view.SelectedText(), AllText);
 }
 
+TEST_F(Selection, QuotationMarksAreTheStylesheets) {
+    ShowEntry(QStringLiteral("<div class=\"entry\"><p>rek <q>beseda ni konj</q></p></div>"));
+    view.SelectAll();
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("rek \u201Ebeseda ni konj\u201C"));
+    ShowBody(QStringLiteral("<p>rek <q>beseda</q></p>"), QStringLiteral("q::before { content: open-quote; }"));
+    view.SelectAll();
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("rek \u201Cbeseda"));
+}
+
 TEST_F(Selection, DragSelectsFromWhereItStartsToWhereItEnds) {
     QSignalSpy changed(&view, &HtmlView::selectionChanged);
     Drag(LeftOf(QStringLiteral("prva")), RightOf(QStringLiteral("druga")));

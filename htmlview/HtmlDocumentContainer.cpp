@@ -116,7 +116,11 @@ litehtml::uint_ptr HtmlDocumentContainer::StyledFont(litehtml::uint_ptr font, co
     litehtml::border_style style = LineStyle(el.get_style_property("text-decoration-style", true, nullptr));
     if (style == litehtml::border_style_solid)
         style = LineStyle(el.get_style_property("text-decoration", true, nullptr));
-    return reinterpret_cast<litehtml::uint_ptr>(m_fonts.Styled(Font(font), style));
+    int offset = HtmlFont::AutoOffset;
+    const char* underlineOffset = el.get_style_property("text-underline-offset", true, nullptr);
+    if (underlineOffset && std::strcmp(underlineOffset, "auto") != 0)
+        offset = el.get_document()->cvt_units(underlineOffset, el.get_font_size());
+    return reinterpret_cast<litehtml::uint_ptr>(m_fonts.Styled(Font(font), style, offset));
 }
 
 litehtml::uint_ptr HtmlDocumentContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
@@ -161,7 +165,8 @@ void HtmlDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tc
         HtmlBoxPainter::DrawStrip(painter, QRectF(pos.x, std::round(y), pos.width, thickness), true, style, colour);
     };
     if (decoration & litehtml::font_decoration_underline)
-        line(baseline + std::max<qreal>(1, metrics.underlinePos()));
+        line(baseline + (font->UnderlineOffset() != HtmlFont::AutoOffset ? font->UnderlineOffset()
+                                                                         : std::max<qreal>(1, metrics.underlinePos())));
     if (decoration & litehtml::font_decoration_overline)
         line(pos.y);
     if (decoration & litehtml::font_decoration_linethrough)

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-HtmlFont::HtmlFont(const QFont& font, unsigned decoration, litehtml::border_style lineStyle)
+HtmlFont::HtmlFont(const QFont& font, unsigned decoration, litehtml::border_style lineStyle, int underlineOffset)
     : m_font(font), m_metrics(font), m_nDecoration(decoration), m_lineStyle(lineStyle),
-      m_nAscent(int(std::ceil(m_metrics.ascent()))), m_nDescent(int(std::ceil(m_metrics.descent()))),
-      m_nXHeight(qRound(m_metrics.xHeight())) {}
+      m_nUnderlineOffset(underlineOffset), m_nAscent(int(std::ceil(m_metrics.ascent()))),
+      m_nDescent(int(std::ceil(m_metrics.descent()))), m_nXHeight(qRound(m_metrics.xHeight())) {}
 
 int HtmlFont::TextWidth(const char* utf8) {
     const auto length = qsizetype(std::strlen(utf8));

@@ -41,12 +41,12 @@ HtmlFont* HtmlFontCache::Font(const QString& families, int pixelSize, int weight
     return slot.get();
 }
 
-HtmlFont* HtmlFontCache::Styled(HtmlFont* font, litehtml::border_style lineStyle) {
-    if (!font || lineStyle == font->LineStyle())
+HtmlFont* HtmlFontCache::Styled(HtmlFont* font, litehtml::border_style lineStyle, int underlineOffset) {
+    if (!font || (lineStyle == font->LineStyle() && underlineOffset == font->UnderlineOffset()))
         return font;
-    auto& slot = m_styled[{font, int(lineStyle)}];
+    auto& slot = m_styled[{font, int(lineStyle), underlineOffset}];
     if (!slot)
-        slot = std::make_unique<HtmlFont>(font->Font(), font->Decoration(), lineStyle);
+        slot = std::make_unique<HtmlFont>(font->Font(), font->Decoration(), lineStyle, underlineOffset);
     return slot.get();
 }
 

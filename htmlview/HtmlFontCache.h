@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 // The fonts the documents ask for, made once and kept for the life of the view (a font is
@@ -16,8 +17,8 @@
 class HtmlFontCache {
 public:
     HtmlFont* Font(const QString& families, int pixelSize, int weight, bool italic, unsigned decoration);
-    // `font` with its decoration drawn in another line style.
-    HtmlFont* Styled(HtmlFont* font, litehtml::border_style lineStyle);
+    // `font` with its decoration drawn in another line style, or its underline elsewhere.
+    HtmlFont* Styled(HtmlFont* font, litehtml::border_style lineStyle, int underlineOffset);
 
     // The installed families of a CSS font-family list, in its order, ending with the family of
     // its first generic name (or of `fallbackGeneric` when it has none).
@@ -29,7 +30,7 @@ private:
     QString GenericFamily(const QString& generic);
 
     std::unordered_map<QString, std::unique_ptr<HtmlFont>> m_fonts;
-    std::map<std::pair<HtmlFont*, int>, std::unique_ptr<HtmlFont>> m_styled;
+    std::map<std::tuple<HtmlFont*, int, int>, std::unique_ptr<HtmlFont>> m_styled;
     QHash<QString, QStringList> m_resolved;
     QHash<QString, QString> m_generics;
 };

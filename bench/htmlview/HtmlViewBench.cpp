@@ -5,7 +5,6 @@
 #include "tests/support/HtmlSamples.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QScrollBar>
 
@@ -13,17 +12,15 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
+// The most memory the process has held so far.
+double PeakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
 }
 
 // One view for every benchmark, as the program keeps one entry view for its whole run.
@@ -34,9 +31,8 @@ HtmlView& View() {
         theView = std::make_unique<HtmlView>();
         const QString cssPath = HtmlSamples::StylesheetPath();
         const QByteArray css = HtmlSamples::ReadFile(cssPath);
-        theView->SetResourceLoader([cssPath, css](const QUrl& url) {
-            return url == QUrl::fromLocalFile(cssPath) ? css : QByteArray();
-        });
+        theView->SetResourceLoader(
+            [cssPath, css](const QUrl& url) { return url == QUrl::fromLocalFile(cssPath) ? css : QByteArray(); });
         theView->resize(800, 600);
         theView->show();
         QApplication::processEvents();
@@ -63,7 +59,7 @@ void ParseLayoutPaint(benchmark::State& state, const QString& page) {
     }
     state.counters["page_kb"] = double(page.toUtf8().size()) / 1024;
     state.counters["height_px"] = view.DocumentSize().height();
-    state.counters["rss_mb"] = double(ResidentKb()) / 1024;
+    state.counters["peak_rss_mb"] = PeakResidentMb();
 }
 
 void ParseLayout(benchmark::State& state, const QString& page) {
@@ -92,8 +88,7 @@ void Relayout(benchmark::State& state, const QString& page) {
     view.resize(800, 600);
 }
 
-void Register(const char* name, void (*run)(benchmark::State&, const QString&), const QString& page,
-              int repetitions) {
+void Register(const char* name, void (*run)(benchmark::State&, const QString&), const QString& page, int repetitions) {
     benchmark::RegisterBenchmark(name, [run, page](benchmark::State& state) { run(state, page); })
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true)

@@ -3,6 +3,7 @@
 #include "tests/support/HtmlSamples.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -74,6 +75,16 @@ void HtmlViewFixture::Drag(const QPoint& from, const QPoint& to) {
         MoveHeld(from + step * i);
     MoveHeld(to);
     Release(to);
+}
+
+QByteArray PngBytes(const QSize& size, const QColor& colour) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 namespace Pixels {

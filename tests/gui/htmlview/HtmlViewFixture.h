@@ -39,6 +39,9 @@ protected:
     HtmlView view;
 };
 
+// A picture of one colour, as PNG bytes.
+QByteArray PngBytes(const QSize& size, const QColor& colour);
+
 namespace Pixels {
 bool Near(const QColor& a, const QColor& b, int tolerance = 40);
 int Count(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& match);

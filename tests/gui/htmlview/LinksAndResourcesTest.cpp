@@ -5,21 +5,10 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
 
 namespace {
-
-QByteArray Png(const QColor& colour) {
-    QImage image(QSize(20, 10), QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class Links : public HtmlViewFixture {
 protected:
@@ -87,7 +76,7 @@ class Resources : public HtmlViewFixture {
 protected:
     void SetUp() override {
         HtmlViewFixture::SetUp();
-        const TestServer::Reply png{200, Png(Qt::magenta).toStdString(), "image/png"};
+        const TestServer::Reply png{200, PngBytes(QSize(20, 10), Qt::magenta).toStdString(), "image/png"};
         const TestServer::Reply css{200, "p { color: #ff0000; }", "text/css"};
         for (const char* path : {"/x.png", "/bg.png", "/marker.png"})
             server.Route(path, png);
@@ -141,7 +130,7 @@ TEST_F(Resources, RelativeAddressesResolveAgainstTheBaseAndTheLoaderFeedsThem) {
     view.SetResourceLoader([&asked](const QUrl& url) -> QByteArray {
         asked << url.toString();
         if (url.path().endsWith(QLatin1String(".png")))
-            return Png(Qt::magenta);
+            return PngBytes(QSize(20, 10), Qt::magenta);
         return "p { color: #ff0000; margin: 0; } body { margin: 0; }";
     });
     view.SetHtml(QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"css/style.css\"></head>"

@@ -2,7 +2,6 @@
 // line patterns, images and clipping, with the program's own stylesheet where it matters.
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
@@ -39,16 +38,6 @@ int LongestStretch(const QImage& image, int y, int left, int right, const QColor
         longest = std::max(longest, current);
     }
     return longest;
-}
-
-QByteArray PngBytes(const QSize& size, const QColor& colour) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 class Rendering : public HtmlViewFixture {};
@@ -95,13 +84,17 @@ TEST_F(Rendering, RuleIsOneCssPixelThickAtEveryPixelRatio) {
 TEST_F(Rendering, FormerLinkHasADottedUnderlineAndALinkASolidOne) {
     ShowEntry(QStringLiteral("<div class=\"entry\"><p>glej "
                              "<span href=\"http://127.0.0.1:8765/Search.aspx/mama\">mama</span></p></div>"));
-    const QRect xref = WordBox(QStringLiteral("mama"));
-    ASSERT_FALSE(xref.isEmpty());
+    const HtmlTextMap::Run* run = WordRun(QStringLiteral("mama"));
+    ASSERT_NE(run, nullptr);
+    const QRect xref = run->box;
     QImage image = view.RenderImage();
-    // Below the letters (no descenders in "mama"): a row of dots one pixel apart.
+    // Below the letters (no descenders in "mama"): a row of dots one pixel apart, 0.18em under
+    // the baseline as the stylesheet says.
     const QRect under(xref.left(), xref.top() + xref.height() / 2, xref.width(), xref.height());
     QList<int> rows = RowsOf(image, under, Xref, xref.width() / 3);
     ASSERT_EQ(rows.size(), 1);
+    EXPECT_NEAR(run->font->UnderlineOffset(), 0.18 * 16, 1);
+    EXPECT_EQ(rows.first(), xref.top() + run->font->Ascent() + run->font->UnderlineOffset());
     EXPECT_LE(LongestStretch(image, rows.first(), xref.left(), xref.right(), Xref), 1);
     EXPECT_GE(Pixels::CountNear(image, QRect(xref.left(), rows.first(), xref.width(), 1), Xref, 6),
               xref.width() / 2 - 1);

@@ -48,7 +48,7 @@ QPainterPath HtmlBoxPainter::RoundedPath(const QRectF& rect, const litehtml::bor
     return path;
 }
 
-void HtmlBoxPainter::DrawBackground(QPainter* painter, const litehtml::background_paint& bg, const QImage* image) {
+void HtmlBoxPainter::DrawBackground(QPainter* painter, const litehtml::background_paint& bg, const QImage& image) {
     const QRectF clip = Rect(bg.clip_box);
     if (clip.isEmpty())
         return;
@@ -63,8 +63,8 @@ void HtmlBoxPainter::DrawBackground(QPainter* painter, const litehtml::backgroun
     }
     if (bg.color.alpha > 0)
         painter->fillRect(clip, Colour(bg.color));
-    if (image && !image->isNull())
-        DrawImage(painter, bg, *image);
+    if (!image.isNull())
+        DrawImage(painter, bg, image);
     painter->restore();
 }
 
@@ -161,12 +161,12 @@ void HtmlBoxPainter::DrawStrip(QPainter* painter, const QRectF& strip, bool hori
     }
 }
 
-void HtmlBoxPainter::DrawBullet(QPainter* painter, const litehtml::list_marker& marker, const QImage* image) {
+void HtmlBoxPainter::DrawBullet(QPainter* painter, const litehtml::list_marker& marker, const QImage& image) {
     const QRectF box = Rect(marker.pos);
-    if (image && !image->isNull()) {
+    if (!image.isNull()) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(box, *image);
+        painter->drawImage(box, image);
         painter->restore();
         return;
     }

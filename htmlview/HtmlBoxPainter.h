@@ -19,10 +19,11 @@ public:
     // The outline of `rect` with litehtml's elliptic corners.
     static QPainterPath RoundedPath(const QRectF& rect, const litehtml::border_radiuses& radii);
 
-    static void DrawBackground(QPainter* painter, const litehtml::background_paint& bg, const QImage* image);
+    static void DrawBackground(QPainter* painter, const litehtml::background_paint& bg, const QImage& image);
     static void DrawBorders(QPainter* painter, const litehtml::borders& borders, const litehtml::position& pos);
-    // The bullet of a list item (disc, circle, square or an image); numbered markers are text.
-    static void DrawBullet(QPainter* painter, const litehtml::list_marker& marker, const QImage* image);
+    // The bullet of a list item (disc, circle, square, or `image` unless it is null); numbered
+    // markers are text.
+    static void DrawBullet(QPainter* painter, const litehtml::list_marker& marker, const QImage& image);
     // A strip (a border side, an underline) in a line style: its thickness is the strip's height
     // when `horizontal`, else its width; dots and dashes repeat along its length.
     static void DrawStrip(QPainter* painter, const QRectF& strip, bool horizontal, litehtml::border_style style,

@@ -96,11 +96,11 @@ QByteArray HtmlDocumentContainer::Fetch(const QString& address, const QString& b
     return m_loader(url);
 }
 
-const QImage* HtmlDocumentContainer::Image(const char* src, const char* baseurl) {
+QImage HtmlDocumentContainer::Image(const char* src, const char* baseurl) {
     if (!src || !*src)
-        return nullptr;
+        return {};
     const QString address = Resolve(Text(src), Text(baseurl));
-    return &m_images.Image(address, [this](const QString& resolved) { return Fetch(resolved); });
+    return m_images.Image(address, [this](const QString& resolved) { return Fetch(resolved); });
 }
 
 void HtmlDocumentContainer::DrawPlainText(QPainter* painter, const QString& text, const HtmlFont& font,
@@ -189,11 +189,11 @@ void HtmlDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteh
     QPainter* painter = Painter(hdc);
     if (!painter)
         return;
-    const QImage* image = marker.image.empty() ? nullptr : Image(marker.image.c_str(), marker.baseurl);
+    const QImage image = Image(marker.image.c_str(), marker.baseurl);
     const bool bullet = marker.marker_type == litehtml::list_style_type_disc ||
                         marker.marker_type == litehtml::list_style_type_circle ||
                         marker.marker_type == litehtml::list_style_type_square;
-    if ((image && !image->isNull()) || bullet || !marker.font) {
+    if (!image.isNull() || bullet || !marker.font) {
         HtmlBoxPainter::DrawBullet(painter, marker, image);
         return;
     }
@@ -208,16 +208,14 @@ void HtmlDocumentContainer::load_image(const litehtml::tchar_t* src, const liteh
 
 void HtmlDocumentContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                                            litehtml::size& sz) {
-    const QImage* image = Image(src, baseurl);
-    const QSizeF size = image ? image->deviceIndependentSize() : QSizeF();
+    const QSizeF size = Image(src, baseurl).deviceIndependentSize();
     sz.width = qRound(size.width());
     sz.height = qRound(size.height());
 }
 
 void HtmlDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     if (QPainter* painter = Painter(hdc))
-        HtmlBoxPainter::DrawBackground(painter, bg,
-                                       bg.image.empty() ? nullptr : Image(bg.image.c_str(), bg.baseurl.c_str()));
+        HtmlBoxPainter::DrawBackground(painter, bg, Image(bg.image.c_str(), bg.baseurl.c_str()));
 }
 
 void HtmlDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,

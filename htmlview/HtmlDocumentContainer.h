@@ -94,7 +94,8 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
 private:
-    const QImage* Image(const char* src, const char* baseurl);
+    // The picture at `src`, loaded the first time; null when there is none or it cannot be had.
+    QImage Image(const char* src, const char* baseurl);
 
     litehtml::context m_context;
     HtmlFontCache m_fonts;

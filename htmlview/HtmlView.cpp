@@ -63,7 +63,8 @@ void HtmlView::Relayout() {
     m_pContainer->NewLayout();
     m_textMap.Build(m_pDocument->root().get());
     m_nLaidOutWidth = width;
-    // The text does not depend on the width, but keep the selection inside it all the same.
+    // The text stays the same at another width (unless a media query hides a part): keep the
+    // selection, inside the text.
     const int length = int(m_textMap.Text().size());
     m_nSelStart = std::min(m_nSelStart, length);
     m_nSelEnd = std::min(m_nSelEnd, length);

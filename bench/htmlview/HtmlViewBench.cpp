@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -92,6 +94,8 @@ void Register(const char* name, void (*run)(benchmark::State&, const QString&), 
     benchmark::RegisterBenchmark(name, [run, page](benchmark::State& state) { run(state, page); })
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true)
+        // The best repetition: what the code costs when no other work shares the cores.
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -169,6 +169,22 @@ TEST_F(Rendering, TextOutsideItsBlocksBoxIsDrawnWhereverDrawingStarts) {
     EXPECT_GT(Pixels::CountNear(image, QRect(word.left(), 20, word.width(), word.height()), Qt::black, 200), 20);
 }
 
+TEST_F(Rendering, EmptyAndBrokenDocumentsAreShownAsWellAsTheyCanBe) {
+    for (const QString& html : {QString(), QStringLiteral("   "), QStringLiteral("<html><body></body></html>")}) {
+        view.SetHtml(html);
+        view.SelectAll();
+        EXPECT_FALSE(view.HasSelection());
+        EXPECT_FALSE(view.FindText(QStringLiteral("x")));
+        view.viewport()->repaint();
+        view.RenderImage();
+    }
+    view.SetHtml(QStringLiteral("<p><b>odprto <i>poševno</p></div></span><td>celica<tr>&bogus; &amp; <"));
+    view.SelectAll();
+    for (const char* word : {"odprto poševno", "celica", "&bogus; & <"})
+        EXPECT_TRUE(view.SelectedText().contains(QString::fromUtf8(word))) << word;
+    view.viewport()->repaint();
+}
+
 struct BorderCase {
     const char* style;
     int minCount, maxCount; // blue pixels along the 200-pixel top edge

@@ -1,0 +1,416 @@
+#include "htmlview/HtmlView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <algorithm>
+
+HtmlView::HtmlView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pContainer(std::make_unique<HtmlDocumentContainer>()) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_pContainer->SetAnchorHandler([this](const QString& href) { m_strPendingAnchor = href; });
+    m_pContainer->SetCursorHandler([this](const QString& cursor) { m_strCursor = cursor; });
+}
+
+HtmlView::~HtmlView() {
+    m_textMap.Clear();
+    m_pDocument.reset();
+}
+
+void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
+    const bool hadSelection = HasSelection();
+    m_textMap.Clear();
+    m_pDocument.reset();
+    m_nSelStart = m_nSelEnd = m_nAnchor = 0;
+    m_bPressed = m_bDragging = false;
+    m_pContainer->Reset(baseUrl);
+    m_pContainer->SetClientSize(QSize(LayoutWidth(), int(viewport()->height() / m_dZoom)));
+    m_pDocument =
+        litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    m_nLaidOutWidth = -1;
+    Relayout();
+    if (hadSelection)
+        emit selectionChanged();
+    emit documentComplete();
+}
+
+void HtmlView::SetResourceLoader(HtmlDocumentContainer::ResourceLoader loader) {
+    m_pContainer->SetResourceLoader(std::move(loader));
+}
+
+int HtmlView::LayoutWidth() const {
+    return std::max(1, int(viewport()->width() / m_dZoom));
+}
+
+void HtmlView::Relayout() {
+    if (!m_pDocument)
+        return;
+    const int width = LayoutWidth();
+    m_pContainer->SetClientSize(QSize(width, int(viewport()->height() / m_dZoom)));
+    m_pDocument->media_changed();
+    m_pDocument->render(width);
+    m_pContainer->NewLayout();
+    m_textMap.Build(m_pDocument->root().get());
+    m_nLaidOutWidth = width;
+    // The text stays the same at another width (unless a media query hides a part): keep the
+    // selection, inside the text.
+    const int length = int(m_textMap.Text().size());
+    m_nSelStart = std::min(m_nSelStart, length);
+    m_nSelEnd = std::min(m_nSelEnd, length);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void HtmlView::UpdateScrollBars() {
+    const QSize document = DocumentSize() * m_dZoom;
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setRange(0, std::max(0, document.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(ScrollStep);
+    horizontalScrollBar()->setRange(0, std::max(0, document.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(ScrollStep);
+}
+
+QSize HtmlView::DocumentSize() const {
+    return m_pDocument ? QSize(m_pDocument->width(), m_pDocument->height()) : QSize();
+}
+
+QPoint HtmlView::DocumentToViewport(const QPoint& point) const {
+    return (QPointF(point) * m_dZoom - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())).toPoint();
+}
+
+QPoint HtmlView::ViewportToDocument(const QPointF& point) const {
+    return ((point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())) / m_dZoom).toPoint();
+}
+
+void HtmlView::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, 0.25, 5.0);
+    if (qFuzzyCompare(zoom, m_dZoom))
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const double at = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
+    m_dZoom = zoom;
+    Relayout();
+    bar->setValue(int(at * bar->maximum()));
+}
+
+void HtmlView::Render(QPainter* painter, const QRect& clip) const {
+    if (!m_pDocument)
+        return;
+    painter->save();
+    m_pContainer->BeginPaint(painter);
+    const litehtml::position area(clip.x(), clip.y(), clip.width(), clip.height());
+    m_pDocument->draw(reinterpret_cast<litehtml::uint_ptr>(painter), 0, 0, &area);
+    m_pContainer->EndPaint();
+    PaintSelection(painter, clip);
+    painter->restore();
+}
+
+QImage HtmlView::RenderImage(qreal devicePixelRatio) const {
+    const QSize size = DocumentSize();
+    if (size.isEmpty())
+        return {};
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Render(&painter, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+void HtmlView::PaintSelection(QPainter* painter, const QRect& clip) const {
+    if (!HasSelection())
+        return;
+    const QColor back = palette().color(QPalette::Highlight);
+    const QColor fore = palette().color(QPalette::HighlightedText);
+    const auto& runs = m_textMap.Runs();
+    for (size_t i = m_textMap.FirstRunEndingAfter(m_nSelStart); i < runs.size() && runs[i].start < m_nSelEnd; ++i) {
+        const HtmlTextMap::Run& run = runs[i];
+        if (!run.box.intersects(clip))
+            continue;
+        const QRectF part = m_textMap.RangeBox(run, m_nSelStart - run.start, m_nSelEnd - run.start);
+        painter->fillRect(part, back);
+        if (run.font && !run.element->is_white_space()) {
+            painter->save();
+            painter->setClipRect(part, Qt::IntersectClip);
+            HtmlDocumentContainer::DrawPlainText(painter, m_textMap.DrawnText(run), *run.font, fore, run.box.topLeft());
+            painter->restore();
+        }
+    }
+}
+
+void HtmlView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    // Documents are written for a white page, whatever the desktop's colours.
+    painter.fillRect(event->rect(), Qt::white);
+    if (!m_pDocument)
+        return;
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.scale(m_dZoom, m_dZoom);
+    const QRect clip = painter.worldTransform().inverted().mapRect(QRectF(event->rect())).toAlignedRect();
+    Render(&painter, clip);
+}
+
+void HtmlView::resizeEvent(QResizeEvent*) {
+    if (m_pDocument && LayoutWidth() != m_nLaidOutWidth)
+        Relayout();
+    else
+        UpdateScrollBars();
+}
+
+void HtmlView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+QString HtmlView::SelectedText() const {
+    if (!HasSelection())
+        return {};
+    static const QRegularExpression spacesBeforeBreak(QStringLiteral(" +\n"));
+    QString text = m_textMap.Text().mid(m_nSelStart, m_nSelEnd - m_nSelStart);
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text.replace(spacesBeforeBreak, QStringLiteral("\n"));
+}
+
+void HtmlView::SetSelection(int start, int end) {
+    const int length = int(m_textMap.Text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (start == m_nSelStart && end == m_nSelEnd)
+        return;
+    m_nSelStart = start;
+    m_nSelEnd = end;
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void HtmlView::SelectAll() {
+    SetSelection(0, int(m_textMap.Text().size()));
+    OfferSelection();
+}
+
+void HtmlView::ClearSelection() {
+    SetSelection(0, 0);
+}
+
+void HtmlView::Copy() const {
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void HtmlView::OfferSelection() const {
+    // X11's primary selection: what middle-click pastes.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection())
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+bool HtmlView::FindText(const QString& text, bool backwards) {
+    const QString& all = m_textMap.Text();
+    if (text.isEmpty() || all.isEmpty())
+        return false;
+    qsizetype at = -1;
+    if (backwards) {
+        if (m_nSelStart > 0)
+            at = all.lastIndexOf(text, m_nSelStart - 1, Qt::CaseInsensitive);
+        if (at < 0)
+            at = all.lastIndexOf(text, -1, Qt::CaseInsensitive);
+    } else {
+        at = all.indexOf(text, HasSelection() ? m_nSelEnd : 0, Qt::CaseInsensitive);
+        if (at < 0)
+            at = all.indexOf(text, 0, Qt::CaseInsensitive);
+    }
+    if (at < 0)
+        return false;
+    SetSelection(int(at), int(at + text.size()));
+    ScrollToOffset(int(at));
+    return true;
+}
+
+void HtmlView::ScrollToOffset(int offset) {
+    const auto& runs = m_textMap.Runs();
+    const size_t index = m_textMap.FirstRunEndingAfter(offset);
+    if (index >= runs.size())
+        return;
+    const QRect box(DocumentToViewport(runs[index].box.topLeft()), runs[index].box.size() * m_dZoom);
+    if (!viewport()->rect().contains(box)) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + box.top() - viewport()->height() / 3);
+        if (box.left() < 0 || box.right() > viewport()->width())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + box.left() - viewport()->width() / 3);
+    }
+}
+
+void HtmlView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        Copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        SelectAll();
+        return;
+    }
+    QScrollBar* vertical = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Down:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Space:
+        vertical->triggerAction((event->modifiers() & Qt::ShiftModifier) ? QAbstractSlider::SliderPageStepSub
+                                                                         : QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Home:
+        vertical->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Qt::Key_End:
+        vertical->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void HtmlView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !m_pDocument)
+        return;
+    const QPoint at = ViewportToDocument(event->position());
+    const QPoint pos = event->position().toPoint();
+    if (m_doubleClickTime.isValid() && m_doubleClickTime.elapsed() < QApplication::doubleClickInterval() &&
+        (pos - m_doubleClickPos).manhattanLength() < QApplication::startDragDistance()) {
+        m_doubleClickTime.invalidate();
+        SetSelection(m_textMap.BlockAt(m_textMap.OffsetAt(at)));
+        OfferSelection();
+        return;
+    }
+    m_bPressed = true;
+    m_bDragging = false;
+    m_pressPos = pos;
+    m_nAnchor = m_textMap.OffsetAt(at);
+    ClearSelection();
+    litehtml::position::vector redraw;
+    if (m_pDocument->on_lbutton_down(at.x(), at.y(), pos.x(), pos.y(), redraw))
+        viewport()->update();
+}
+
+void HtmlView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pDocument)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (m_bPressed && (event->buttons() & Qt::LeftButton)) {
+        if (!m_bDragging && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_bDragging = true;
+        if (m_bDragging) {
+            // Dragging past the edge scrolls the document along.
+            if (pos.y() < 0 || pos.y() > viewport()->height()) {
+                const int beyond = pos.y() < 0 ? pos.y() : pos.y() - viewport()->height();
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + beyond);
+            }
+            const int focus = m_textMap.OffsetAt(ViewportToDocument(event->position()));
+            SetSelection(std::min(m_nAnchor, focus), std::max(m_nAnchor, focus));
+        }
+    }
+    const QPoint at = ViewportToDocument(event->position());
+    litehtml::position::vector redraw;
+    if (m_pDocument->on_mouse_over(at.x(), at.y(), pos.x(), pos.y(), redraw))
+        viewport()->update();
+    UpdateCursor(at);
+}
+
+void HtmlView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !m_bPressed || !m_pDocument)
+        return;
+    m_bPressed = false;
+    const QPoint at = ViewportToDocument(event->position());
+    const QPoint pos = event->position().toPoint();
+    litehtml::position::vector redraw;
+    if (m_bDragging) {
+        // A drag selects; it clicks nothing, not even a link it ends on.
+        m_bDragging = false;
+        m_pDocument->on_mouse_leave(redraw);
+        m_pDocument->on_mouse_over(at.x(), at.y(), pos.x(), pos.y(), redraw);
+        viewport()->update();
+        OfferSelection();
+        return;
+    }
+    if (m_pDocument->on_lbutton_up(at.x(), at.y(), pos.x(), pos.y(), redraw))
+        viewport()->update();
+    EmitPendingAnchor();
+}
+
+void HtmlView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !m_pDocument)
+        return;
+    m_bPressed = false;
+    m_doubleClickTime.start();
+    m_doubleClickPos = event->position().toPoint();
+    SetSelection(m_textMap.WordAt(m_textMap.OffsetAt(ViewportToDocument(event->position()))));
+    OfferSelection();
+}
+
+void HtmlView::EmitPendingAnchor() {
+    // Given out only now: the receiver may well replace the document, which litehtml was in.
+    if (m_strPendingAnchor.isEmpty())
+        return;
+    const QString href = std::exchange(m_strPendingAnchor, QString());
+    emit anchorClicked(href);
+}
+
+void HtmlView::contextMenuEvent(QContextMenuEvent* event) {
+    // The view has no menu of its own.
+    event->accept();
+}
+
+bool HtmlView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave && m_pDocument) {
+        litehtml::position::vector redraw;
+        if (m_pDocument->on_mouse_leave(redraw))
+            viewport()->update();
+        m_strCursor.clear();
+        viewport()->unsetCursor();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void HtmlView::UpdateCursor(const QPoint& documentPoint) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_strCursor == QLatin1String("pointer")) {
+        shape = Qt::PointingHandCursor;
+    } else if (m_bDragging || m_strCursor == QLatin1String("text")) {
+        shape = Qt::IBeamCursor;
+    } else if (m_strCursor.isEmpty() || m_strCursor == QLatin1String("auto")) {
+        const int run = m_textMap.RunAt(documentPoint);
+        if (run >= 0 && !m_textMap.Runs()[size_t(run)].element->is_white_space())
+            shape = Qt::IBeamCursor;
+    }
+    viewport()->setCursor(shape);
+}

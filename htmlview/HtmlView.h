@@ -1,0 +1,110 @@
+#pragma once
+
+#include "htmlview/HtmlDocumentContainer.h"
+#include "htmlview/HtmlTextMap.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// Shows one HTML document, laid out by litehtml to the width of the view and drawn with
+// QPainter. The reader selects text with the mouse (drag, a double click for a word, a triple
+// click for a paragraph), copies it, and scrolls by wheel and keys. A click on an <a href> is
+// handed to the owner through anchorClicked(); nothing is ever opened or fetched by the view:
+// resources other than "data:" addresses come only from the owner's loader.
+class HtmlView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit HtmlView(QWidget* parent = nullptr);
+    ~HtmlView() override;
+
+    // A new document: parsed, laid out to the view's width, then documentComplete(). Relative
+    // addresses in it resolve against `baseUrl`.
+    void SetHtml(const QString& html, const QUrl& baseUrl = QUrl());
+    // Where pictures and stylesheets come from (a "data:" address needs none). Without a loader
+    // nothing is fetched; the loader decides what it gives out.
+    void SetResourceLoader(HtmlDocumentContainer::ResourceLoader loader);
+
+    bool HasSelection() const { return m_nSelEnd > m_nSelStart; }
+    // The selection as offsets into TextMap().Text(), [start, end).
+    int SelectionStart() const { return m_nSelStart; }
+    int SelectionEnd() const { return m_nSelEnd; }
+    QString SelectedText() const;
+    void SelectAll();
+    void ClearSelection();
+    // Puts the selected text on the clipboard as plain text; nothing when nothing is selected.
+    void Copy() const;
+    // Selects the next (or previous) place where `text` stands, ignoring case and going round
+    // the end, and scrolls it into view. False when the document does not hold it.
+    bool FindText(const QString& text, bool backwards = false);
+
+    // Scales the whole document; it is laid out again to the width the zoom leaves.
+    void SetZoom(double zoom);
+    double Zoom() const { return m_dZoom; }
+
+    // The laid-out document in CSS pixels (before zoom); empty without a document.
+    QSize DocumentSize() const;
+    // Draws the part `clip` of the document (in document pixels) with the document's top left
+    // at the painter's origin, the selection included. For printing and for pictures.
+    void Render(QPainter* painter, const QRect& clip) const;
+    // The whole document on white, at the given device pixel ratio.
+    QImage RenderImage(qreal devicePixelRatio = 1.0) const;
+
+    const HtmlTextMap& TextMap() const { return m_textMap; }
+    // Where a point of the document lies in the viewport, with scrolling and zoom.
+    QPoint DocumentToViewport(const QPoint& point) const;
+
+signals:
+    void documentComplete();
+    void anchorClicked(const QString& href);
+    void selectionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    static constexpr int ScrollStep = 40;
+
+    void Relayout();
+    void UpdateScrollBars();
+    int LayoutWidth() const;
+    QPoint ViewportToDocument(const QPointF& point) const;
+    void SetSelection(int start, int end);
+    void SetSelection(std::pair<int, int> range) { SetSelection(range.first, range.second); }
+    void OfferSelection() const;
+    void ScrollToOffset(int offset);
+    void PaintSelection(QPainter* painter, const QRect& clip) const;
+    void UpdateCursor(const QPoint& documentPoint);
+    void EmitPendingAnchor();
+
+    // The container outlives the document, which calls it to the end.
+    std::unique_ptr<HtmlDocumentContainer> m_pContainer;
+    std::shared_ptr<litehtml::document> m_pDocument;
+    HtmlTextMap m_textMap;
+    double m_dZoom = 1.0;
+    int m_nLaidOutWidth = -1;
+
+    int m_nSelStart = 0; // the selection, as offsets into the text map's text
+    int m_nSelEnd = 0;
+    int m_nAnchor = 0; // where the dragged selection began
+    bool m_bPressed = false;
+    bool m_bDragging = false;
+    QPoint m_pressPos;
+    QElapsedTimer m_doubleClickTime; // a press soon after a double click is a triple click
+    QPoint m_doubleClickPos;
+    QString m_strCursor;        // what the document asked for under the mouse
+    QString m_strPendingAnchor; // clicked while litehtml was busy; given out once it returns
+};

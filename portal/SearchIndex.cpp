@@ -88,6 +88,7 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
     }
     SortWordStarts();
     m_wordStarts.shrink_to_fit();
+    m_grams = std::make_unique<GramIndex>(Count(), [this](uint32_t rank) { return Folded(rank); });
     m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 

@@ -129,6 +129,9 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
     const uint64_t inSets = need.sets.empty() ? UINT64_MAX : need.sets.front()->count;
     const auto matches = [&](uint32_t r) { return need.exact || glob.Matches(m_index.Folded(r)); };
     if (inSets < inRange && inSets < inSelection) {
+        if (need.exact && selection.all) {
+            ranks->reserve(inSets); // the result is the rarest set itself
+        }
         // In rank order already.
         grams.ForEachInAll(need.sets, [&](uint32_t r) {
             if (member[m_index.DictionaryIndexOf(r)] && matches(r)) {

@@ -2,6 +2,7 @@
 
 #include "portal/DictionaryUnionHits.h"
 #include "portal/GlobPattern.h"
+#include "portal/GramIndex.h"
 #include "portal/RankVectorHits.h"
 #include "portal/SearchIndex.h"
 #include "portal/TextFolding.h"
@@ -102,19 +103,49 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         SortUnique(*ranks, m_index.Count());
         return ranks;
     }
+    // A wildcard. Every match has each letter and letter pair of the pattern's literal runs
+    // (GramIndex), so a headword is checked against the whole pattern only when it is in all
+    // of those sets. The candidates come from whichever source offers the fewest: the stretch
+    // of the global order that a literal start bounds (see RankRange), the rarest of the sets
+    // (a leading "*", text inside), or the headwords of a small selection.
     const GlobPattern glob(folded);
     const std::string literal(glob.LiteralPrefix());
     uint32_t rank = 0;
     uint32_t end = m_index.Count();
     if (!literal.empty()) {
-        // Headwords that begin with the literal part form one stretch of the global order
-        // (see RankRange), so the scan is short and already in order.
         std::tie(rank, end) = RankRange(literal);
-    } else if (!selection.all) {
-        // No literal start: scan only the chosen dictionaries' headwords.
+    }
+    const GramIndex& grams = m_index.Grams();
+    const GramIndex::Need need = grams.Needed(folded);
+    if (need.impossible) {
+        return ranks;
+    }
+    size_t chosen = 0;
+    for (size_t i : selection.indexes) {
+        chosen += m_index.DictionaryRanks(i).size();
+    }
+    const uint64_t inRange = end - rank;
+    const uint64_t inSelection = selection.all ? m_index.Count() : chosen;
+    const uint64_t inSets = need.sets.empty() ? UINT64_MAX : need.sets.front()->count;
+    const auto matches = [&](uint32_t r) { return need.exact || glob.Matches(m_index.Folded(r)); };
+    if (inSets < inRange && inSets < inSelection) {
+        if (need.exact && selection.all) {
+            ranks->reserve(inSets); // the result is the rarest set itself
+        }
+        // In rank order already.
+        grams.ForEachInAll(need.sets, [&](uint32_t r) {
+            if (member[m_index.DictionaryIndexOf(r)] && matches(r)) {
+                ranks->push_back(r);
+            }
+        });
+        return ranks;
+    }
+    std::vector<size_t> cursors(need.sets.size(), 0);
+    if (inSelection < inRange) {
         for (size_t i : selection.indexes) {
+            std::fill(cursors.begin(), cursors.end(), 0);
             for (uint32_t r : m_index.DictionaryRanks(i)) {
-                if (glob.Matches(m_index.Folded(r))) {
+                if (grams.InAll(need.sets, r, cursors) && matches(r)) {
                     ranks->push_back(r);
                 }
             }
@@ -123,7 +154,7 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         return ranks;
     }
     for (; rank < end; ++rank) {
-        if (member[m_index.DictionaryIndexOf(rank)] && glob.Matches(m_index.Folded(rank))) {
+        if (member[m_index.DictionaryIndexOf(rank)] && grams.InAll(need.sets, rank, cursors) && matches(rank)) {
             ranks->push_back(rank);
         }
     }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -86,8 +88,21 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
             m_wordStarts.push_back(WordStart{rank, offset, static_cast<uint16_t>(dictionary)});
         }
     }
+    // The two indexes read only the folded headwords: the letter index is built beside the sort.
+    std::exception_ptr failed;
+    std::thread grams([this, &failed] {
+        try {
+            m_grams = std::make_unique<GramIndex>(Count(), [this](uint32_t rank) { return Folded(rank); });
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
     SortWordStarts();
     m_wordStarts.shrink_to_fit();
+    grams.join();
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
     m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "portal/DictionaryInfo.h"
+#include "portal/GramIndex.h"
 #include "portal/SlovenianCollator.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,8 @@
 // are held in global order, so a headword's rank is its index here and its `order` key.
 // Besides the headwords it keeps, per dictionary, the sorted ranks of its headwords, and a
 // word-start index: every position where a word of a folded headword begins, sorted by the
-// folded text from there on, so that "a word begins with q" is one range of it.
+// folded text from there on, so that "a word begins with q" is one range of it; and the
+// letter and letter-pair sets of the folded headwords, for wildcards (GramIndex).
 class SearchIndex {
 public:
     explicit SearchIndex(const std::string& dbPath);
@@ -43,6 +46,7 @@ public:
     std::pair<const WordStart*, const WordStart*> WordStartRange(std::string_view prefix) const;
     // First rank whose headword sorts at or after `text` in the global order (Count() if none).
     uint32_t LowerBoundRank(std::string_view text) const;
+    const GramIndex& Grams() const { return *m_grams; }
 
     double LoadSeconds() const { return m_loadSeconds; }
 
@@ -64,6 +68,7 @@ private:
     std::vector<uint32_t> m_entryIds;
     std::vector<std::vector<uint32_t>> m_dictionaryRanks;
     std::vector<WordStart> m_wordStarts;
+    std::unique_ptr<GramIndex> m_grams;
     SlovenianCollator m_collator;
     double m_loadSeconds = 0;
 };

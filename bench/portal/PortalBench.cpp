@@ -116,6 +116,17 @@ const std::vector<std::pair<std::string, std::string>> kSelections = {
 // literal start and one without (a scan of every headword when cold).
 const std::vector<std::pair<std::string, std::string>> kQueries = {
     {"star", "%2a"}, {"prefix_k", "k"}, {"wildcard_k*a", "k%2aa"}, {"wildcard_*ka", "%2aka"}};
+// Every shape of query that must build its result, measured cold: a word start, a wildcard with
+// a literal start, a leading "*" with a literal end, text inside, several inner "*", a leading
+// "?", a Slovene letter inside, one common letter inside (about half of all headwords).
+const std::vector<std::pair<std::string, std::string>> kColdQueries = {{"prefix_k", "k"},
+                                                                       {"wildcard_k*a", "k%2aa"},
+                                                                       {"wildcard_*ka", "%2aka"},
+                                                                       {"wildcard_*ak*", "%2aak%2a"},
+                                                                       {"wildcard_*a*a*a*b", "%2aa%2aa%2aa%2ab"},
+                                                                       {"wildcard_?ola", "%3fola"},
+                                                                       {"wildcard_*š*", "%2a%c5%a1%2a"},
+                                                                       {"wildcard_*a*", "%2aa%2a"}};
 
 enum class Kind { FirstPage, DeepPage, Continuation, EntryIndex };
 
@@ -132,12 +143,11 @@ void PushOutOfTheResultCache(httplib::Client& client) {
         Request(client, "/1.0/search?licenceKey=k&query=qz" + std::to_string(next++) + "&start=0&rows=1");
 }
 
-void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t query, bool cold) {
+void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, const std::string& q, bool cold) {
     ServedPortal& portal = Shared();
     httplib::Client client("127.0.0.1", portal.Port());
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does by default
-    const std::string& q = kQueries[query].second;
     const std::string base = "/1.0/search?licenceKey=k&query=" + q + kSelections[selection].second;
     const long long total = FirstNumber(Request(client, base + "&start=0&rows=1").body, "total");
     const long long deep = DeepRow(total);
@@ -158,7 +168,7 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, size_t qu
     case Kind::EntryIndex:
         // What the client sends to position the list after a search: the word followed by "*",
         // and the word itself unless it is "*".
-        url = "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a" + (query == 0 ? "" : "&query=" + q) +
+        url = "/1.0/search/entry-index?licenceKey=k&headword=" + q + "%2a" + (q == "%2a" ? "" : "&query=" + q) +
               kSelections[selection].second;
         break;
     }
@@ -289,9 +299,10 @@ void Register() {
         for (size_t s = 0; s < kSelections.size(); ++s) {
             for (size_t q = 0; q < kQueries.size(); ++q) {
                 const std::string name = std::string(kinds[k]) + "/" + kSelections[s].first + "/" + kQueries[q].first;
-                benchmark::RegisterBenchmark(
-                    name.c_str(),
-                    [k, s, q](benchmark::State& st) { RunEndpoint(st, static_cast<Kind>(k), s, q, false); })
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [k, s, q](benchmark::State& st) {
+                                                 RunEndpoint(st, static_cast<Kind>(k), s, kQueries[q].second, false);
+                                             })
                     ->Iterations(300)
                     ->Unit(benchmark::kMillisecond);
             }
@@ -300,10 +311,11 @@ void Register() {
     benchmark::RegisterBenchmark("get_entry", GetEntry)->Iterations(1000)->Unit(benchmark::kMillisecond);
     // Cold: the result is pushed out of the service's cache before every request.
     for (size_t s = 0; s < kSelections.size(); ++s) {
-        for (size_t q = 1; q < kQueries.size(); ++q) {
-            const std::string name = "cold_first_page/" + kSelections[s].first + "/" + kQueries[q].first;
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [s, q](benchmark::State& st) { RunEndpoint(st, Kind::FirstPage, s, q, true); })
+        for (size_t q = 0; q < kColdQueries.size(); ++q) {
+            const std::string name = "cold_first_page/" + kSelections[s].first + "/" + kColdQueries[q].first;
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [s, q](benchmark::State& st) { RunEndpoint(st, Kind::FirstPage, s, kColdQueries[q].second, true); })
                 ->Iterations(30)
                 ->Unit(benchmark::kMillisecond);
         }

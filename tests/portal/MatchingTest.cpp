@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 class MatchingTest : public ::testing::Test {
@@ -63,12 +65,74 @@ TEST_F(MatchingTest, SearchTable) {
         {"%2a%c5%a1%2a", "", {"miš@3", "šah@3", "šola@7"}}, // *š*
         {"miza", "&dictionaryId=99", {}},                   // only unknown ids: nothing
         {"miza", "&dictionaryId=99&dictionaryId=12", {"kuhinjska miza@12", "miza@12", "MIZAR@12"}},
+        // A leading "*" or "?" and text inside: no literal start to narrow the search.
+        {"%2aa",
+         "",
+         {"cesta@7", "čebela@3", "kuhinjska miza@12", "miza@3", "Miza@7", "miza@12", "pisalna miza@3", "pisalna miza@7",
+          "sova@7", "šola@7", "zebra@3", "žaba@7", "ženska@3"}},
+        {"%2azar", "", {"mizar@7", "MIZAR@12"}},
+        {"%2ai%c5%a1", "", {"miš@3"}},                                                  // *iš
+        {"%2a%c5%be%2a", "", {"žaba@7", "ženska@3"}},                                   // *ž*
+        {"%2a%c4%8c%2a", "", {"čaj@7", "Čas@12", "čebela@3"}},                          // *Č*
+        {"%2ac%cc%8c%2a", "", {"čaj@7", "Čas@12", "čebela@3"}},                         // * c + combining caron *
+        {"%2aa%20m%2a", "", {"kuhinjska miza@12", "pisalna miza@3", "pisalna miza@7"}}, // *a m*
+        {"%2ao-m%2a", "", {"avto-moto@7"}},
+        {"%2aa%2a", "&dictionaryId=12", {"Čas@12", "kuhinjska miza@12", "miza@12", "MIZAR@12"}},
+        {"%2aa%2aa%2aa", "", {"pisalna miza@3", "pisalna miza@7"}},
+        {"%2aa%2aa%2aa%2ab", "", {}},
+        {"%2aa%2aa%2aa%2aa", "", {}}, // four a's: no headword has them
+        {"%2ax%2a", "", {}},          // a letter no headword has
+        {"%2ama", "", {}},            // letters that no headword has side by side at the end
+        {"%3f%3f%3f", "", {"čaj@7", "Čas@12", "dom@7", "miš@3", "sir@3", "šah@3"}},
+        {"%3fi%2aa", "", {"miza@3", "Miza@7", "miza@12", "pisalna miza@3", "pisalna miza@7"}},
+        {"%2a%3f", "", kEverything},
+        {"%2a%3fa%3f", "", {"čaj@7", "Čas@12", "mizar@7", "MIZAR@12", "šah@3"}},
     };
     for (const auto& c : cases) {
         const std::string url = "/1.0/search?licenceKey=k&query=" + c.query + c.dictionaries + "&start=0&rows=200";
         const auto doc = s_env->GetXml(url);
         EXPECT_EQ(PortalTestEnv::Headwords(doc), c.expected) << url;
         EXPECT_EQ(PortalTestEnv::Number(doc, "total"), static_cast<long long>(c.expected.size())) << url;
+    }
+}
+
+// More distinct letters than the letter index names one by one: those past its limit share one
+// name, so they narrow less, but every match is still exact.
+TEST(ManyLettersTest, WildcardsStayExactPastTheLetterLimit) {
+    PortalTestEnv env;
+    std::vector<PortalTestEnv::Headword> headwords;
+    const auto ideograph = [](int i) {
+        const char32_t c = U'\u4E00' + static_cast<char32_t>(i);
+        return std::string{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F))};
+    };
+    for (int i = 0; i < 1100; ++i) {
+        headwords.push_back({3 + 4 * (i % 3), "x" + ideograph(i) + "y"});
+    }
+    env.Start(env.MakeStore(headwords));
+    const auto encoded = [](const std::string& text) {
+        std::string out;
+        for (unsigned char ch : text) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02x", ch);
+            out += ch < 0x80 ? std::string(1, static_cast<char>(ch)) : hex;
+        }
+        return out;
+    };
+    for (int i : {0, 500, 1021, 1022, 1050, 1099}) {
+        const std::string word = "x" + ideograph(i) + "y";
+        for (const std::string& query : {"%2a" + encoded(ideograph(i)) + "%2a", "%2a" + encoded(ideograph(i)) + "y",
+                                         "%3f" + encoded(ideograph(i)) + "%3f"}) {
+            const auto doc = env.GetXml("/1.0/search?licenceKey=k&query=" + query + "&start=0&rows=10");
+            EXPECT_EQ(PortalTestEnv::Headwords(doc),
+                      std::vector<std::string>{word + "@" + std::to_string(3 + 4 * (i % 3))})
+                << query;
+        }
+    }
+    // A letter that no headword has, and one past the limit next to a letter it never follows.
+    for (const std::string& query : {"%2a" + encoded(ideograph(2000)) + "%2a", "%2ay" + encoded(ideograph(1050))}) {
+        const auto doc = env.GetXml("/1.0/search?licenceKey=k&query=" + query + "&start=0&rows=10");
+        EXPECT_EQ(PortalTestEnv::Number(doc, "total"), 0) << query;
     }
 }
 

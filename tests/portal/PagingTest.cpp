@@ -160,8 +160,11 @@ TEST_F(PagingTest, ContinuationJumpsAndScanAgree) {
         {"&dictionaryId=2", {2}},
         {"&dictionaryId=5&dictionaryId=1&dictionaryId=3&dictionaryId=77", {1, 3, 5}},
     };
-    // Everything, a common prefix, a letter of its own, a two-word start and wildcards.
-    const std::vector<std::string> queries = {"%2a", "k", "%c5%a1", "mi", "ka%20", "%2aa", "b%3f%2a"};
+    // Everything, a common prefix, a letter of its own, a two-word start and wildcards: with a
+    // literal start, a leading "*" or "?", text inside (a Slovene letter, a blank) and several "*".
+    const std::vector<std::string> queries = {"%2a",          "k",           "%c5%a1",       "mi",         "ka%20",
+                                              "%2aa",         "b%3f%2a",     "%2aka",        "%2aak%2a",   "%3fo%2a",
+                                              "%2a%c5%a1%2a", "%2aa%20k%2a", "%2aa%2ai%2ao", "%2a%3fa%3f", "%2ao%2a"};
     for (const auto& selection : selections) {
         for (const auto& query : queries) {
             const std::vector<long long> expected = s_reference->Find(Decoded(query), selection.ids);

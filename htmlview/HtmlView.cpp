@@ -152,15 +152,18 @@ void HtmlView::PaintSelection(QPainter* painter, const QRect& clip) const {
 }
 
 void HtmlView::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
-    // Documents are written for a white page, whatever the desktop's colours.
-    painter.fillRect(event->rect(), Qt::white);
-    if (!m_pDocument)
-        return;
-    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    painter.scale(m_dZoom, m_dZoom);
-    const QRect clip = painter.worldTransform().inverted().mapRect(QRectF(event->rect())).toAlignedRect();
-    Render(&painter, clip);
+    {
+        QPainter painter(viewport());
+        // Documents are written for a white page, whatever the desktop's colours.
+        painter.fillRect(event->rect(), Qt::white);
+        if (m_pDocument) {
+            painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+            painter.scale(m_dZoom, m_dZoom);
+            const QRect clip = painter.worldTransform().inverted().mapRect(QRectF(event->rect())).toAlignedRect();
+            Render(&painter, clip);
+        }
+    }
+    emit painted();
 }
 
 void HtmlView::resizeEvent(QResizeEvent*) {

@@ -62,6 +62,8 @@ signals:
     void documentComplete();
     void anchorClicked(const QString& href);
     void selectionChanged();
+    // The view has drawn (part of) the document; for measuring the time to a drawn page.
+    void painted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,11 +7,11 @@ QString TempFiles::CreateUnique(const QString& prefix) {
     return CreateUniqueWith(prefix, {});
 }
 
-QString TempFiles::CreateUniqueWith(const QString& prefix, const QByteArray& data, const QString& suffix) {
+QString TempFiles::CreateUniqueWith(const QString& prefix, const QByteArray& data) {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QDir(folder).exists())
         return {};
-    QTemporaryFile file(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX") + suffix));
+    QTemporaryFile file(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
     file.setAutoRemove(false);
     if (!file.open())
         return {};

@@ -1,31 +1,25 @@
 #include "search/CBesedkoView.h"
 
 #include "platform/BuiltInSettings.h"
+#include "platform/HttpClient.h"
 #include "platform/WebAddress.h"
-#include "search/CEntryRequestGuard.h"
+#include "search/CFailurePage.h"
 #include "search/CSearchHost.h"
+#include "service/CPortalApi.h"
 
-#include <QChildEvent>
-#include <QContextMenuEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QTemporaryFile>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
-    : QWebEngineView(parent), m_host(host), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()),
-      m_pGuard(new CEntryRequestGuard(this)) {
-    setContextMenuPolicy(Qt::NoContextMenu);
-    page()->setUrlRequestInterceptor(m_pGuard);
+    : HtmlView(parent), m_host(host), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()) {
+    setObjectName(QStringLiteral("CBesedkoView"));
+    SetResourceLoader([this](const QUrl& address) { return LoadResource(address); });
+    connect(this, &HtmlView::anchorClicked, this, &CBesedkoView::OnAnchorClicked);
 }
 
-CBesedkoView::~CBesedkoView() {
-    RemovePageFile();
-}
+CBesedkoView::~CBesedkoView() = default;
 
 QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& webSearchPrefix) {
     QString text = fragment;
@@ -47,95 +41,81 @@ bool CBesedkoView::ShowHtml(const QString& fragment) {
     if (m_host.PageMode() != CSearchHost::PageEntries)
         return true;
     m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_host.CssPath());
-
-    RemovePageFile();
-    const QByteArray bytes = m_strPage.toUtf8();
-    if (bytes.size() > MaxInlinePageBytes) {
-        // The browser takes a local file's type from its extension.
-        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("ENTRY_XXXXXX.html")));
-        file.setAutoRemove(false);
-        if (file.open() && file.write(bytes) == bytes.size())
-            m_strPageFile = file.fileName();
-        else if (!file.fileName().isEmpty())
-            file.remove();
-    }
-
-    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    m_pGuard->SetEntryMode(true, {m_host.CssPath(), m_strPageFile});
-    if (!m_strPageFile.isEmpty()) {
-        load(QUrl::fromLocalFile(m_strPageFile));
-    } else {
-        const QString folder =
-            m_host.CssPath().isEmpty() ? QDir::tempPath() : QFileInfo(m_host.CssPath()).absolutePath();
-        setHtml(m_strPage, QUrl::fromLocalFile(folder + QLatin1Char('/')));
-    }
+    // The page goes in as it is composed; nothing of it is fetched.
+    m_webPage.clear();
+    SetHtml(m_strPage);
     return true;
 }
 
 void CBesedkoView::OnInitialUpdate() {
     // The address comes from the service: only a web page may open here, never a local file
     // or a script address.
-    if (WebAddress::IsWebAddress(m_host.WelcomeUrl())) {
+    if (WebAddress::IsWebAddress(m_host.WelcomeUrl()))
         ShowWebPage(WebAddress::ToUrl(m_host.WelcomeUrl()));
-    } else {
+    else
         m_host.SetPageMode(CSearchHost::PageEntries);
-    }
 }
 
 void CBesedkoView::ShowWebPage(const QUrl& address) {
     if (!WebAddress::IsWebAddress(address.toString()))
         return;
-    m_pGuard->SetEntryMode(false);
-    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    load(address);
     m_host.SetPageMode(CSearchHost::PageWelcome);
-}
-
-void CBesedkoView::RemovePageFile() {
-    if (!m_strPageFile.isEmpty()) {
-        QFile::remove(m_strPageFile);
-        m_strPageFile.clear();
-    }
-}
-
-bool CBesedkoView::HasSelection() const {
-    return page()->hasSelection();
-}
-
-void CBesedkoView::CopySelection() {
-    page()->triggerAction(QWebEnginePage::Copy);
-}
-
-void CBesedkoView::OnFocusIn(Qt::FocusReason reason) {
-    if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+    const HttpClient::Response response = m_host.Api().Http().Get(address.toString(QUrl::FullyEncoded));
+    m_webPage = address;
+    if (response.Ok()) {
+        SetHtml(QString::fromUtf8(response.body), address);
         return;
-    // Deferred: moving the focus from inside a focus-in handler would re-enter the focus chain.
-    QTimer::singleShot(0, this, [this] { m_host.FocusSearchInput(); });
+    }
+    // The page did not come: say why, as for any request to the portal.
+    const QString page =
+        ComposePage(CFailurePage::Fragment(LoadFailure::FromResponse(response), address.toString()), m_host.CssPath());
+    SetHtml(page);
 }
 
-bool CBesedkoView::event(QEvent* event) {
-    // The browser draws into a child widget that takes the focus for the view; watch it.
-    if (event->type() == QEvent::ChildAdded) {
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
-            child->installEventFilter(this);
+QByteArray CBesedkoView::LoadResource(const QUrl& address) {
+    if (m_webPage.isEmpty()) {
+        // An entry page reads the stylesheet file and nothing else.
+        const QString path = m_host.CssPath();
+        if (!path.isEmpty() && address.isLocalFile() && address.toLocalFile() == path)
+            return Stylesheet(path);
+        return {};
     }
-    return QWebEngineView::event(event);
+    // A page of the portal's site may use what that site serves, over the web only.
+    const bool sameSite = address.scheme() == m_webPage.scheme() && address.host() == m_webPage.host() &&
+                          address.port() == m_webPage.port();
+    if (!sameSite || !WebAddress::IsWebAddress(address.toString()))
+        return {};
+    const HttpClient::Response response = m_host.Api().Http().Get(address.toString(QUrl::FullyEncoded));
+    return response.Ok() ? QByteArray::fromStdString(response.body) : QByteArray();
 }
 
-bool CBesedkoView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        OnFocusIn(static_cast<QFocusEvent*>(event)->reason());
-    } else if (event->type() == QEvent::ContextMenu) {
-        return true;
-    }
-    return QWebEngineView::eventFilter(watched, event);
+QByteArray CBesedkoView::Stylesheet(const QString& path) {
+    // Read again only when the file changed: each entry is a new page that links it.
+    const QFileInfo info(path);
+    if (path == m_strStylesheetPath && info.lastModified() == m_stylesheetModified && !m_stylesheet.isEmpty())
+        return m_stylesheet;
+    QFile file(path);
+    m_strStylesheetPath = path;
+    m_stylesheetModified = info.lastModified();
+    m_stylesheet = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return m_stylesheet;
+}
+
+void CBesedkoView::OnAnchorClicked(const QString& href) {
+    // Entry pages have no links (their anchors were made inert); a web page's links lead to
+    // other pages of the web, shown here as the browser view showed them.
+    if (m_webPage.isEmpty())
+        return;
+    const QUrl target = m_webPage.resolved(QUrl(href));
+    if (WebAddress::IsWebAddress(target.toString()))
+        ShowWebPage(target);
 }
 
 void CBesedkoView::focusInEvent(QFocusEvent* event) {
-    QWebEngineView::focusInEvent(event);
-    OnFocusIn(event->reason());
-}
-
-void CBesedkoView::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
+    HtmlView::focusInEvent(event);
+    // Focus that the window hands to the view goes on to the input box; a click into the page
+    // (to select text) or F6 keeps it here. Deferred: moving the focus from inside a focus-in
+    // handler would re-enter the focus chain.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ShortcutFocusReason)
+        QTimer::singleShot(0, this, [this] { m_host.FocusSearchInput(); });
 }

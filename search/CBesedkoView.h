@@ -1,16 +1,20 @@
 #pragma once
 
-#include <QString>
-#include <QWebEngineView>
+#include "htmlview/HtmlView.h"
 
-class CEntryRequestGuard;
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
 class CSearchHost;
 
 // The entry view: shows the selected hit's entry wrapped in a fixed page that links the local
-// copy of the portal's stylesheet, the version page, or at start-up the service's welcome page.
-// Entry pages are put in from memory, run without JavaScript and load nothing but the
-// stylesheet; the welcome page is an ordinary web page.
-class CBesedkoView : public QWebEngineView {
+// copy of the program's stylesheet, the version page, or a page of the portal's web site (the
+// welcome page at start-up, the help page). Entries are laid out from memory and fetch nothing:
+// the only file an entry page may read is the stylesheet. Pages of the web site are fetched with
+// the program's own HTTP client, with their stylesheets and pictures from the same site.
+class CBesedkoView : public HtmlView {
     Q_OBJECT
 public:
     CBesedkoView(CSearchHost& host, QWidget* parent = nullptr);
@@ -21,14 +25,15 @@ public:
     bool ShowHtml(const QString& fragment);
     // The first update at the end of start-up: opens the welcome page if the service named one.
     void OnInitialUpdate();
-
     // A page of the portal's web site (the welcome page, the help page), shown until the next
     // entry replaces it.
     void ShowWebPage(const QUrl& address);
+    // The web page shown, empty while an entry (or nothing) is shown.
+    const QUrl& WebPage() const { return m_webPage; }
 
     // Text the user selected in the page, and copying it to the clipboard.
-    bool HasSelection() const;
-    void CopySelection();
+    bool HasSelection() const { return HtmlView::HasSelection(); }
+    void CopySelection() { Copy(); }
 
     // The service's links made inert and pointed at the web search.
     static QString RewriteFragment(const QString& fragment, const QString& webSearchPrefix);
@@ -36,29 +41,25 @@ public:
     static QString ComposePage(const QString& rewritten, const QString& cssPath);
 
     void SetWebSearchPrefix(const QString& prefix) { m_strWebSearchPrefix = prefix; }
-    CEntryRequestGuard& Guard() { return *m_pGuard; }
-    // The page file of a page too large to be put in from memory; empty otherwise.
-    const QString& PageFile() const { return m_strPageFile; }
 
-    // Pages larger than this (as UTF-8) are written to a temporary file and loaded from there,
-    // because a page put in from memory travels as a data URL, which is limited to 2 MB.
-    static constexpr qsizetype MaxInlinePageBytes = 600 * 1024;
-
+    // The last page composed by ShowHtml.
     QString m_strPage;
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Focus that the window hands to the view goes on to the input box; a click or F6 keeps it.
-    void OnFocusIn(Qt::FocusReason reason);
-    void RemovePageFile();
+    // What a page may load: for an entry the stylesheet file alone, for a web page what its own
+    // site serves over http(s).
+    QByteArray LoadResource(const QUrl& address);
+    QByteArray Stylesheet(const QString& path);
+    void OnAnchorClicked(const QString& href);
 
     CSearchHost& m_host;
     QString m_strWebSearchPrefix;
-    CEntryRequestGuard* m_pGuard;
-    QString m_strPageFile;
+    QUrl m_webPage;
+    // The stylesheet file as last read, kept while the file is unchanged.
+    QString m_strStylesheetPath;
+    QDateTime m_stylesheetModified;
+    QByteArray m_stylesheet;
 };

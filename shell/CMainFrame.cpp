@@ -117,15 +117,14 @@ void CMainFrame::CreateSplash() {
 }
 
 void CMainFrame::WriteStylesheetFile() {
-    // A copy of our stylesheet that every entry page links as a local file. The browser takes a
-    // local file for a stylesheet only when its name ends in ".css".
+    // A copy of our stylesheet that every entry page links as a local file.
     QFile resource(QStringLiteral(":/css/besedko.css"));
     if (!resource.open(QIODevice::ReadOnly))
         return;
     const QByteArray stylesheet = resource.readAll();
     if (stylesheet.isEmpty())
         return;
-    m_strCssPath = TempFiles::CreateUniqueWith(QStringLiteral("CSS_"), stylesheet, QStringLiteral(".css"));
+    m_strCssPath = TempFiles::CreateUniqueWith(QStringLiteral("CSS_"), stylesheet);
 }
 
 bool CMainFrame::OnCreate() {

@@ -1,7 +1,7 @@
-// Speed of the desktop client on the local portal: Enter to the first entry shown, drawing a
-// screen after a jump into a million-row result, and scrolling 100 000 rows a page at a time
-// (requests, rows asked per screen, resident memory). Run under an X server (xvfb-run) so that
-// the entry view really renders; see bench/README.md.
+// Speed of the desktop client on the local portal: start to a drawn window, Enter and Down to the
+// new entry drawn, drawing a screen after a jump into a million-row result, and scrolling 100 000
+// rows a page at a time (requests, rows asked per screen, memory). Run it under an X server
+// (xvfb-run) to include the drawing on screen; see bench/README.md.
 #include "bench/gui/LocalPortalProcess.h"
 #include "platform/SettingsStore.h"
 #include "search/CBesedkoView.h"
@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,12 +37,54 @@ long ResidentKb() {
     return -1;
 }
 
-// Draws the list's visible rows now. A window that hosts the browser view composes its frames
-// on the display's schedule, so repaint() may wait for the next frame; rendering into an image
-// draws at once and measures the drawing alone.
+// Draws the list's visible rows now into an image, which measures the drawing alone.
 void DrawScreen(CInfiniteListView* list) {
     QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     list->viewport()->render(&image);
+}
+
+long PssKb() {
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Counts the paint events that reach a widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Counts the times the entry view has finished drawing.
+struct DrawCount {
+    explicit DrawCount(HtmlView* view) {
+        QObject::connect(view, &HtmlView::painted, [this] { ++count; });
+    }
+    int count = 0;
+};
+
+// Runs the event loop until `done` holds, for at most ten seconds.
+template <typename Done> bool WaitUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 struct Stats {
@@ -65,10 +106,12 @@ int Count(const std::map<std::string, int>& counts, const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer appTimer;
+    appTimer.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const double appMs = appTimer.nsecsElapsed() / 1e6;
 
     const QString db = qEnvironmentVariableIsEmpty("BESEDKO_BENCH_DB") ? QStringLiteral("/tmp/besedko-bench-2m.db")
                                                                        : qEnvironmentVariable("BESEDKO_BENCH_DB");
@@ -89,54 +132,83 @@ int main(int argc, char** argv) {
     environment.openUrl = [](const QUrl&) { return true; };
     environment.programFolder = dir.path();
     environment.showSplash = false;
-    CMainFrame frame(environment);
+
+    // Start: the window made, its start-up requests answered, shown, and both the list and the
+    // entry drawn.
     QElapsedTimer startTimer;
     startTimer.start();
+    CMainFrame frame(environment);
     if (!frame.OnCreate()) {
         std::fprintf(stderr, "the main window did not start\n");
         return 1;
     }
-    const double startMs = startTimer.nsecsElapsed() / 1e6;
+    const double createdMs = startTimer.nsecsElapsed() / 1e6;
+    PaintWatch listPainted(frame.m_wndSearchPane->m_pList->viewport());
+    DrawCount viewPainted(frame.m_pView);
     frame.resize(900, 600);
     frame.show();
-    (void)QTest::qWaitForWindowExposed(&frame);
-    QTest::qWait(300);
+    const bool drawn = WaitUntil([&] { return listPainted.count > 0 && viewPainted.count > 0; });
+    const double startMs = startTimer.nsecsElapsed() / 1e6;
     CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
     VnosnoOknoIztocnica* input = frame.m_wndSearchPane->m_pInput;
-    const long rssStart = ResidentKb();
     const int allRows = frame.m_wndSearchPane->m_nResultCount;
-    std::printf("start-up: %.1f ms, %d rows for \"*\", %zu dictionaries, resident %ld kB\n", startMs, allRows,
-                frame.m_api.m_dictionaries.size(), rssStart);
+    std::printf("start: application %.1f ms; window made with its start-up requests %.1f ms; list and entry drawn "
+                "%.1f ms after the window was begun%s; %d rows for \"*\", %zu dictionaries, resident %ld kB\n",
+                appMs, createdMs, startMs, drawn ? "" : " (NOT DRAWN)", allRows, frame.m_api.m_dictionaries.size(),
+                ResidentKb());
 
-    // 1. Enter to the first entry shown, for words spread over the whole store.
+    // 1. Enter to the new entry drawn, for words spread over the whole store: the search, the
+    // positioning, the entry request, the page laid out, and its first paint on screen.
     std::vector<QString> words;
-    for (int k = 0; k < 20; ++k)
-        words.push_back(frame.GetRowText(int((long long)allRows * k / 20) + 7));
+    for (int k = 0; k < 21; ++k)
+        words.push_back(frame.GetRowText(int((long long)allRows * k / 21) + 7));
     std::vector<double> serviceMs, shownMs;
+    int missed = 0;
     for (const QString& word : words) {
         input->setFocus();
         input->setText(word);
-        QSignalSpy loaded(frame.m_pView, &QWebEngineView::loadFinished);
+        QApplication::processEvents();
+        const int paintsBefore = viewPainted.count;
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(input, Qt::Key_Return); // search, position, fetch the entry, hand it to the view
+        QTest::keyClick(input, Qt::Key_Return);
         serviceMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (loaded.isEmpty())
-            loaded.wait(10000);
+        if (!WaitUntil([&] { return viewPainted.count > paintsBefore; })) {
+            ++missed;
+            continue;
+        }
         shownMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     const Stats service = Summarise(serviceMs), shown = Summarise(shownMs);
     // The window as it stands after the last search, for whoever looks at the figures.
     if (!qEnvironmentVariableIsEmpty("BESEDKO_SCREENSHOT_DIR")) {
-        QTest::qWait(300);
         const QString path =
             QDir(qEnvironmentVariable("BESEDKO_SCREENSHOT_DIR")).filePath(QStringLiteral("besedko-bench.png"));
         if (frame.grab().save(path))
             std::printf("screenshot: %s\n", qPrintable(path));
     }
-    std::printf("Enter to entry in the view (%zu words): median %.1f ms (min %.1f, max %.1f); "
-                "of that, search + position + entry request: median %.1f ms\n",
-                words.size(), shown.median, shown.min, shown.max, service.median);
+    std::printf("Enter to the entry drawn (%zu words, %d never drawn): median %.2f ms (min %.2f, max %.2f); of that, "
+                "search + position + entry request + layout: median %.2f ms\n",
+                shownMs.size(), missed, shown.median, shown.min, shown.max, service.median);
+
+    // Down in the list to the next entry drawn.
+    list->setFocus();
+    QApplication::processEvents();
+    std::vector<double> downMs;
+    for (int k = 0; k < 20; ++k) {
+        const int paintsBefore = viewPainted.count;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(list, Qt::Key_Down);
+        if (WaitUntil([&] { return viewPainted.count > paintsBefore; }))
+            downMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const Stats down = Summarise(downMs);
+    std::printf("Down to the next entry drawn (%zu presses): median %.2f ms (min %.2f, max %.2f)\n", downMs.size(),
+                down.median, down.min, down.max);
+    std::printf("after start and %zu lookups: resident %ld kB, proportional set size %ld kB\n",
+                shownMs.size() + downMs.size(), ResidentKb(), PssKb());
+    const long rssStart = ResidentKb();
 
     // 2. A jump into the middle of a million-row result: half of the dictionaries.
     frame.m_api.m_selection.clear();

@@ -67,7 +67,6 @@ bool BesedkoScenario::StartProgram(bool listing) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TMPDIR"), home.path());
     environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), server.BaseUrl());
-    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(BESEDKO_PROGRAM), {});

@@ -1,7 +1,6 @@
 // The count texts, the pane's layout arithmetic, the cutting of long headwords and the page
 // that the entry view composes around an entry.
 #include "search/CBesedkoView.h"
-#include "search/CEntryRequestGuard.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/StaticSteviloRezultatov.h"
@@ -102,32 +101,6 @@ TEST(EntryPage, WrapsTheFragmentInTheFixedTemplate) {
               QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"file://\" /></head><BODY>"
                              "<div id=\"page\"><div id=\"results\"><div class=\"center\"><ul class=\"left\"><li>"
                              "</li></ul></div></div></div></BODY></HTML>"));
-}
-
-TEST(EntryPage, MayLoadOnlyItselfAndTheStylesheet) {
-    CEntryRequestGuard guard;
-    guard.SetEntryMode(true, {QStringLiteral("/tmp/CSS_ab12"), QString()});
-    const struct {
-        const char* url;
-        bool allowed;
-    } cases[] = {
-        {"file:///tmp/CSS_ab12", true},
-        {"file:///tmp/./CSS_ab12", true},
-        {"data:text/html;charset=UTF-8,%3CHTML%3E", true},
-        {"about:blank", true},
-        {"file:///tmp/CSS_ab13", false},
-        {"file:///etc/passwd", false},
-        {"file://server/tmp/CSS_ab12", false},
-        {"http://127.0.0.1/slika.png", false},
-        {"https://splet.example/Search.aspx/miza", false},
-        {"javascript:alert(1)", false},
-        {"file:", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(guard.Allows(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
-    EXPECT_TRUE(guard.EntryMode());
-    guard.SetEntryMode(false);
-    EXPECT_FALSE(guard.EntryMode());
 }
 
 } // namespace

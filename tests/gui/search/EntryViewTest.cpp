@@ -1,9 +1,10 @@
-// The entry view in a real browser engine (needs an X server): the page is styled by the local
-// stylesheet, loads nothing else and runs no script; the welcome page is a normal web page and
-// is never overwritten; and a screenshot of the whole window after a search.
+// The entry view: the page is styled by the local stylesheet and loads nothing else; entries of
+// any size go in from memory; the welcome page comes from the portal's site and no entry
+// overwrites it; the focus rule; and a picture of the whole window after a search.
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
+#include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "tests/gui/search/SearchWindow.h"
 
@@ -13,30 +14,22 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int LoadTimeoutMs = 15000;
-
-// Waits until the view has painted `colour` at point `at`; gives back the last picture.
-QImage WaitForColour(QWidget* view, const QPoint& at, const QColor& colour) {
-    QImage image;
-    for (int i = 0; i < 100; ++i) {
-        image = view->grab().toImage();
-        if (!image.isNull() && image.pixelColor(at) == colour)
-            break;
-        QTest::qWait(50);
+// The share of an image's pixels that are not `background`.
+double InkShare(const QImage& image, const QColor& background) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qsizetype ink = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ink += (line[x] & 0xffffff) != (background.rgb() & 0xffffff);
     }
-    return image;
-}
-
-bool ShowAndWait(CBesedkoView* view, const QString& fragment) {
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->ShowHtml(fragment);
-    return loaded.wait(LoadTimeoutMs);
+    const qsizetype pixels = qsizetype(rgb.width()) * rgb.height();
+    return pixels > 0 ? double(ink) / double(pixels) : 0;
 }
 
 class EntryView : public ::testing::Test {
@@ -46,14 +39,18 @@ protected:
         ASSERT_TRUE(window->created);
         view = window->frame->m_pView;
         ASSERT_NE(view, nullptr);
-        // A stylesheet whose effect is plain to see. The browser takes the type of a local file
-        // from its extension and ignores a stylesheet that is not text/css, hence ".css".
-        cssPath = window->dir.filePath(QStringLiteral("CSS_test.css"));
+        // A stylesheet whose effect is plain to see.
+        cssPath = window->dir.filePath(QStringLiteral("CSS_test"));
         QFile css(cssPath);
         ASSERT_TRUE(css.open(QIODevice::WriteOnly));
         css.write("body { background-color: rgb(10, 200, 30); margin: 0; }\n");
         css.close();
         window->frame->m_strCssPath = cssPath;
+    }
+
+    QColor Corner() const {
+        const QImage picture = view->viewport()->grab().toImage();
+        return picture.pixelColor(picture.width() - 5, picture.height() - 5);
     }
 
     std::unique_ptr<SearchWindow> window;
@@ -62,91 +59,89 @@ protected:
 };
 
 TEST_F(EntryView, TheEntryPageIsStyledByTheLocalStylesheet) {
-    ASSERT_TRUE(ShowAndWait(view, QStringLiteral("<p>miza</p>")));
-    const QPoint corner(view->width() - 5, view->height() - 5);
-    const QImage image = WaitForColour(view, corner, QColor(10, 200, 30));
-    EXPECT_EQ(image.pixelColor(corner), QColor(10, 200, 30));
+    QSignalSpy complete(view, &HtmlView::documentComplete);
+    view->ShowHtml(QStringLiteral("<p>miza</p>"));
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(Corner(), QColor(10, 200, 30));
 
     // Without the stylesheet the same page is not green: the colour came from the file.
-    window->frame->m_strCssPath = window->dir.filePath(QStringLiteral("missing.css"));
-    ASSERT_TRUE(ShowAndWait(view, QStringLiteral("<p>miza</p>")));
-    QTest::qWait(300);
-    EXPECT_NE(view->grab().toImage().pixelColor(corner), QColor(10, 200, 30));
+    window->frame->m_strCssPath = window->dir.filePath(QStringLiteral("missing"));
+    view->ShowHtml(QStringLiteral("<p>miza</p>"));
+    EXPECT_NE(Corner(), QColor(10, 200, 30));
 }
 
-TEST_F(EntryView, APageTooLargeForMemoryIsShownFromAFileStyledAlike) {
-    // Large but invisible, so that no scroll bar covers the corner that shows the colour.
-    const QString big = QStringLiteral("<p>miza</p><!--") +
-                        QString(CBesedkoView::MaxInlinePageBytes, QLatin1Char('x')) + QStringLiteral("-->");
-    ASSERT_TRUE(ShowAndWait(view, big));
-    const QString file = view->PageFile();
-    ASSERT_FALSE(file.isEmpty());
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), view->m_strPage);
-    const QPoint corner(view->width() - 5, view->height() - 5);
-    EXPECT_EQ(WaitForColour(view, corner, QColor(10, 200, 30)).pixelColor(corner), QColor(10, 200, 30));
-    // The next, small entry goes in from memory again and the file is gone.
-    ASSERT_TRUE(ShowAndWait(view, QStringLiteral("<p>miza</p>")));
-    EXPECT_TRUE(view->PageFile().isEmpty());
-    EXPECT_FALSE(QFile::exists(file));
+TEST_F(EntryView, AnEntryOfAnySizeGoesInFromMemory) {
+    QString big;
+    for (int i = 0; i < 20000; ++i)
+        big += QStringLiteral("<p>miza %1</p>").arg(i);
+    view->ShowHtml(big);
+    EXPECT_EQ(view->m_strPage, CBesedkoView::ComposePage(big, cssPath));
+    EXPECT_GT(view->DocumentSize().height(), 100000);
+    EXPECT_EQ(Corner(), QColor(10, 200, 30));
+    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("ENTRY_*")}).isEmpty());
 }
 
 TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork) {
     const std::string base = window->server.BaseUrl().toStdString();
     window->ClearRequests();
-    const QString fragment =
-        QString::fromStdString("<img src=\"" + base + "/slika.png\"><link rel=\"stylesheet\" href=\"" + base +
-                               "/tuj.css\"><script>document.title='js';</script>miza");
-    ASSERT_TRUE(ShowAndWait(view, fragment));
-    QTest::qWait(300);
-    EXPECT_NE(view->title(), QStringLiteral("js"));
+    const QString fragment = QString::fromStdString(
+        "<img src=\"" + base + "/slika.png\"><link rel=\"stylesheet\" href=\"" + base + "/tuj.css\">" +
+        "<p style=\"background: url(" + base + "/ozadje.png)\">miza</p><script>document.title='js';</script>" +
+        "<a href=\"" + base + "/Search.aspx/stol\">stol</a>");
+    view->ShowHtml(fragment);
+    // A click on what was a link does nothing either.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QApplication::processEvents();
     EXPECT_TRUE(window->server.Requests().empty());
+    EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("document.title")));
 }
 
-TEST_F(EntryView, TheFocusHandedToTheViewGoesToTheInputBox) {
+TEST_F(EntryView, FocusHandedToTheViewGoesToTheInputBoxAClickKeepsIt) {
     window->list->setFocus(Qt::OtherFocusReason);
     view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(window->input->hasFocus(), 2000);
-    EXPECT_TRUE(window->input->hasFocus());
-    EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
+    QTRY_VERIFY(window->input->hasFocus());
+
+    view->ShowHtml(QStringLiteral("<p>miza in stol</p>"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->DocumentToViewport(QPoint(60, 40)));
+    view->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
 }
 
-TEST(WelcomePage, IsAnOrdinaryPageThatNoEntryOverwrites) {
+TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {
     SearchWindow window(40, 0, QStringLiteral("/dobrodoslica"));
     ASSERT_TRUE(window.created);
     CBesedkoView* view = window.frame->m_pView;
     EXPECT_EQ(window.frame->m_nPageMode, 5);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("dobrodoslica-js"), LoadTimeoutMs);
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
+    EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("document.title")));
+    EXPECT_EQ(window.server.RequestsTo("/portal.css").size(), 1u) << "the site's own stylesheet";
 
     // In modes 5 and 2 a fragment is dropped: the page stays as it was.
-    const QString before = view->m_strPage;
     for (int mode : {5, 2}) {
         window.frame->m_nPageMode = mode;
         EXPECT_TRUE(view->ShowHtml(QStringLiteral("<p>vnos</p>")));
-        EXPECT_EQ(view->m_strPage, before);
-        QTest::qWait(200);
-        EXPECT_EQ(view->title(), QStringLiteral("dobrodoslica-js"));
-        EXPECT_TRUE(view->url().path().endsWith(QStringLiteral("/dobrodoslica")));
+        EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
     }
     window.frame->m_nPageMode = 5;
-    // Choosing a row shows its entry in place of the welcome page.
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    // Its link to the help page opens that page here.
+    emit view->anchorClicked(QStringLiteral("/besedko-pomoc"));
+    EXPECT_EQ(view->WebPage().path(), QStringLiteral("/besedko-pomoc"));
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Pomoc")));
+
+    // Choosing a row shows its entry in place of the web page.
     window.list->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(window.list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       window.list->visualRect(window.list->model()->index(3, 0)).center());
     EXPECT_EQ(window.frame->m_nPageMode, 1);
-    EXPECT_TRUE(loaded.wait(LoadTimeoutMs));
+    EXPECT_TRUE(view->WebPage().isEmpty());
     EXPECT_TRUE(view->m_strPage.contains(QString::fromStdString(FakePortal::HeadwordOf(3))));
 }
 
 TEST(Screenshot, TheWholeWindowAfterASearch) {
     SearchWindow window(2000000, 1234);
     ASSERT_TRUE(window.created);
-    QSignalSpy loaded(window.frame->m_pView, &QWebEngineView::loadFinished);
     window.SearchFor(QStringLiteral("miza"));
-    loaded.wait(LoadTimeoutMs);
-    QTest::qWait(500);
     const QImage shot = window.frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariableIsSet("BESEDKO_SCREENSHOT_DIR")
@@ -156,6 +151,14 @@ TEST(Screenshot, TheWholeWindowAfterASearch) {
     const QString path = QDir(folder).filePath(QStringLiteral("besedko-search.png"));
     EXPECT_TRUE(shot.save(path));
     std::printf("screenshot: %s\n", qPrintable(path));
+
+    // What a person sees: the count in the label, the headwords in the list, the entry's text.
+    const auto part = [&](QWidget* widget) {
+        return shot.copy(QRect(widget->mapTo(window.frame.get(), QPoint(0, 0)), widget->size()));
+    };
+    EXPECT_GT(InkShare(part(window.pane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count text";
+    EXPECT_GT(InkShare(part(window.list->viewport()), Qt::white), 0.02) << "no rows";
+    EXPECT_GT(InkShare(part(window.frame->m_pView->viewport()), Qt::white), 0.005) << "no entry text";
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 
-#include <httplib.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -16,19 +14,17 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
     if (!welcomeUrl.isEmpty()) {
         QString url = welcomeUrl;
         if (welcomeUrl == QLatin1String("/dobrodoslica")) {
-            welcomeServer = std::make_unique<httplib::Server>();
-            welcomeServer->set_keep_alive_max_count(1);
-            welcomeServer->Get("/dobrodoslica", [](const httplib::Request&, httplib::Response& res) {
-                // A page whose script shows that it ran.
-                res.set_content("<html><head><script>document.title='dobrodoslica-js';</script></head>"
-                                "<body>Dobrodosli</body></html>",
-                                "text/html; charset=utf-8");
-            });
-            const int port = welcomeServer->bind_to_any_port("127.0.0.1");
-            welcomeThread = std::thread([this] { welcomeServer->listen_after_bind(); });
-            while (!welcomeServer->is_running())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            url = QStringLiteral("http://127.0.0.1:%1/dobrodoslica").arg(port);
+            // A page of the portal's site, with its own stylesheet and a link to the help page.
+            server.Route("/dobrodoslica",
+                         TestServer::Reply{200,
+                                           "<html><head><link rel=\"stylesheet\" href=\"/portal.css\"/>"
+                                           "<script>document.title='js';</script></head><body><h1>Dobrodosli</h1>"
+                                           "<p><a href=\"/besedko-pomoc\">Pomoc</a></p></body></html>",
+                                           "text/html; charset=utf-8"});
+            server.Route("/portal.css", TestServer::Reply{200, "h1 { color: rgb(200, 0, 0); }", "text/css"});
+            server.Route("/besedko-pomoc", TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>",
+                                                             "text/html; charset=utf-8"});
+            url = server.BaseUrl() + welcomeUrl;
         }
         PortalFixtures::Messages messages;
         messages.welcome = url.toStdString();
@@ -58,10 +54,6 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
 
 SearchWindow::~SearchWindow() {
     frame.reset();
-    if (welcomeServer) {
-        welcomeServer->stop();
-        welcomeThread.join();
-    }
 }
 
 void SearchWindow::SearchFor(const QString& text) {

@@ -11,17 +11,13 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 class CInfiniteListView;
 class IskalnoOknoInSeznam;
 class VnosnoOknoIztocnica;
 
 // The whole main window started against a fake portal on loopback whose every search finds
 // `rows` rows, shown on screen, with the input box focused. A welcome address "/dobrodoslica"
-// is a page with a script on a web server of its own.
+// is a page of the portal's site with a stylesheet, a script and a link to "/besedko-pomoc".
 class SearchWindow {
 public:
     explicit SearchWindow(int rows, int locatedRow = 0, const QString& welcomeUrl = {});
@@ -36,10 +32,6 @@ public:
     // Presses a key on the list: one press, `repeats` auto-repeated press/release pairs, one release.
     void HoldKey(int key, int repeats);
 
-    // The welcome page's server answers each connection once: a connection that the browser
-    // kept alive would hold up the server's end by seconds.
-    std::unique_ptr<httplib::Server> welcomeServer;
-    std::thread welcomeThread;
     TestServer server;
     FakePortal portal;
     QTemporaryDir dir;

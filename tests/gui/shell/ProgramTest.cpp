@@ -16,7 +16,6 @@ QProcessEnvironment ProgramEnvironment(const QString& serviceUrl, const QTempora
     environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), serviceUrl);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     return environment;
 }
 

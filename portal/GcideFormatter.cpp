@@ -8,8 +8,10 @@
 
 namespace {
 
-// Quotations start 12 columns in; their authors stand right-aligned from about column 50.
-constexpr int kQuotationColumn = 12;
+// Quotations stand six columns right of the sense they illustrate (9 under a paragraph at 3,
+// 12 under "   1. "); their authors stand right-aligned from about column 50.
+constexpr int kQuotationColumn = 9;
+constexpr int kQuotationIndent = 6;
 constexpr int kAuthorColumn = 30;
 // The source was wrapped at 65 columns: a line that would still have taken the next word
 // was broken on purpose (a line of verse). In a quotation whose lines all begin with a
@@ -60,8 +62,10 @@ std::string GcideFormatter::Format(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     TextBlocks::Style style;
     style.indentedFrom = kQuotationColumn;
+    style.indentedBeyond = kQuotationIndent;
     style.labels = {"Note", "Syn", "Usage"};
     style.indentedSpansBlankLines = false;
+    style.paragraphsSpanBlankLines = true;
     style.isSourceLine = IsSourceLine;
     style.isTrailer = IsTrailer;
     std::vector<std::string> sources;

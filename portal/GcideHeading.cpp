@@ -67,7 +67,11 @@ GcideHeading::Parts GcideHeading::Read(std::string_view text) {
     size_t grammar = SkipBlanks(text, i, " ,.");
     const size_t length = GrammarLength(text.substr(grammar));
     if (length > 0) {
-        heading += ", " + EntryMarkup::Inline(text.substr(grammar, length), GcideText::Heading());
+        std::string_view part = text.substr(grammar, length);
+        while (!part.empty() && (part.back() == ',' || part.back() == ';')) {
+            part.remove_suffix(1);
+        }
+        heading += ", " + EntryMarkup::Inline(part, GcideText::Heading());
         i = grammar + length;
     }
     size_t next = SkipBlanks(text, i, " ,.");
@@ -106,11 +110,14 @@ size_t GcideHeading::GrammarLength(std::string_view text) {
             i += text[i] == '&' ? 2 : 3;
             continue; // a joining word is grammar only when more grammar follows
         } else {
-            size_t letters = i;
+            // "n.", "v. t.", "prop. n."; a language only before a plural: "L. pl. {Abaci}".
+            size_t letters = i + (i < text.size() && text[i] >= 'A' && text[i] <= 'Z' ? 1 : 0);
             while (letters < text.size() && IsLower(text[letters])) {
                 ++letters;
             }
-            if (letters == i || letters - i > 8 || letters >= text.size() || text[letters] != '.') {
+            const bool language = letters > i && !IsLower(text[i]);
+            if (letters == i || letters - i > 8 || letters >= text.size() || text[letters] != '.' ||
+                (language && text.substr(letters + 1, 4) != " pl.")) {
                 break;
             }
             i = letters + 1;

@@ -19,16 +19,13 @@ std::string StressMarked(std::string text) {
     return Replaced(Replaced(std::move(text), "\"", "\u2033"), "`", "\u2032");
 }
 
-std::string HeadingText(std::string_view raw) {
-    return StressMarked(BodyText(raw));
-}
-
 std::string SpellingText(std::string_view raw) {
-    return Replaced(HeadingText(raw), "*", "\u00B7");
+    return Replaced(StressMarked(BodyText(raw)), "*", "\u00B7");
 }
 
+// Pronunciations, also those of the inflected forms in the heading's brackets.
 std::string PronunciationText(std::string_view raw) {
-    return Replaced(HeadingText(raw), "*", "-");
+    return Replaced(StressMarked(BodyText(raw)), "*", "-");
 }
 
 // "{abortion[2]}": the number tells homographs apart, the index does not.
@@ -65,7 +62,7 @@ const EntryMarkup::InlineRules& GcideText::Body() {
 }
 
 const EntryMarkup::InlineRules& GcideText::Heading() {
-    static const EntryMarkup::InlineRules rules{HeadingText, Target, Shown};
+    static const EntryMarkup::InlineRules rules{PronunciationText, Target, Shown};
     return rules;
 }
 

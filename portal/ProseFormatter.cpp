@@ -50,7 +50,7 @@ std::string ProseFormatter::Foldoc(std::string_view text) {
     }
     markup.Heading(heading);
     ProseBody::Style style;
-    style.blocks.indentedFrom = 5;
+    style.blocks.indentedFrom = 4; // the text stands at 3, code and tables further in
     style.wrapWidth = 66;
     style.categories = true;
     style.rules.target = FoldocTarget;

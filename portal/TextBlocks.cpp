@@ -1,5 +1,7 @@
 #include "portal/TextBlocks.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigit(char c) {
@@ -15,7 +17,7 @@ size_t LetterMarkerLength(std::string_view text) {
     const std::string_view inner = text.substr(1, close - 1);
     const bool single = inner.size() == 1 && inner[0] >= 'a' && inner[0] <= 'z';
     const bool roman = inner.find_first_not_of("ivx") == std::string_view::npos;
-    const bool digits = inner.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits = inner.size() <= 2 && inner.find_first_not_of("0123456789") == std::string_view::npos;
     return single || roman || digits ? close + 1 : 0;
 }
 
@@ -26,6 +28,33 @@ bool EndsSentence(std::string_view text) {
     const char last = text.back();
     return std::string_view(".;:!?)]\"'").find(last) != std::string_view::npos ||
            text.ends_with("\u201D") || text.ends_with("\u2019");
+}
+
+// "{IEEE publication" / "" / "(http://ieee.org/...)}.": a reference that the paragraph's last
+// line opens and leaves open goes on, past a blank line or a change of margin.
+bool HasOpenReference(const TextBlocks::Block& block) {
+    const std::string_view last = block.lines.back().text;
+    const size_t open = last.rfind('{');
+    return open != std::string_view::npos && last.find('}', open) == std::string_view::npos;
+}
+
+// Whether a line that opens with a sense number or letter starts a sense, or only goes on
+// with the paragraph before it: after a full stop it starts one; "See {Pair}, n.," / "1."
+// and "capture sense" / "2.  All these" are numbers inside a sentence, while
+// "{Cold abscess}," / "(a) an abscess" and a number further in or out than the line before open one.
+bool StartsSense(const TextBlocks::Block& paragraph, const DictdLines::Line& line, size_t markerLength) {
+    const DictdLines::Line& before = paragraph.lines.back();
+    if (EndsSentence(before.text)) {
+        return true;
+    }
+    if (markerLength == line.text.size()) {
+        return false;
+    }
+    // The first line is kept at its text column; its own margin is the paragraph's.
+    const int margin = paragraph.lines.size() == 1 ? paragraph.indent : before.indent;
+    const std::string_view marker = DictdLines::Trim(line.text.substr(0, markerLength));
+    const bool letter = TextBlocks::IsLetterMarker(marker) && !IsDigit(marker[1]); // "sleep" / "(2) with" is a manual section
+    return letter || line.indent != margin;
 }
 
 } // namespace
@@ -62,6 +91,7 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
     std::vector<Block> blocks;
     bool open = false;  // the last block still takes lines
     int textColumn = 0; // of the open paragraph
+    int indentedFrom = style.indentedFrom;
     size_t pendingBlanks = 0;
     for (size_t i = first; i < lines.size(); ++i) {
         const DictdLines::Line& line = lines[i];
@@ -71,8 +101,13 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
         }
         const bool afterBlank = pendingBlanks > 0;
         Block* last = open ? &blocks.back() : nullptr;
-        if (afterBlank && last && !(last->kind == Kind::Indented && style.indentedSpansBlankLines &&
-                                    line.indent >= style.indentedFrom)) {
+        const bool paragraphGoesOn =
+            last && last->kind == Kind::Paragraph && MarkerLength(line.text, style.labels) == 0 &&
+            (HasOpenReference(*last) || (style.paragraphsSpanBlankLines && !EndsSentence(last->lines.back().text) &&
+                                         line.indent <= textColumn));
+        const bool spans = paragraphGoesOn || (last && last->kind == Kind::Indented &&
+                                               style.indentedSpansBlankLines && line.indent >= indentedFrom);
+        if (afterBlank && last && !spans) {
             open = false;
             last = nullptr;
         }
@@ -84,7 +119,7 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
             pendingBlanks = 0;
             continue;
         }
-        if (last && last->kind == Kind::Indented && line.indent >= style.indentedFrom) {
+        if (last && last->kind == Kind::Indented && line.indent >= indentedFrom) {
             for (; pendingBlanks > 0; --pendingBlanks) {
                 last->lines.push_back({});
             }
@@ -95,9 +130,9 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
         const size_t marker = MarkerLength(line.text, style.labels);
         if (last && last->kind == Kind::Paragraph) {
             const bool trailer = style.isTrailer && style.isTrailer(line.text);
-            const bool startsSense = marker > 0 && (line.indent != textColumn || EndsSentence(last->lines.back().text));
-            const bool continues =
-                line.indent == textColumn || (line.indent >= last->indent && line.indent < style.indentedFrom);
+            const bool startsSense = marker > 0 && StartsSense(*last, line, marker);
+            const bool continues = line.indent == textColumn || paragraphGoesOn || HasOpenReference(*last) ||
+                                   (line.indent >= last->indent && line.indent < indentedFrom);
             if (trailer || (continues && !startsSense)) {
                 last->lines.push_back(line);
                 continue;
@@ -105,13 +140,16 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
         }
         Block block;
         block.indent = line.indent;
-        if (line.indent >= style.indentedFrom) {
+        if (line.indent >= indentedFrom) {
             block.kind = Kind::Indented;
             block.lines.push_back(line);
         } else {
             block.marker = DictdLines::Trim(line.text.substr(0, marker));
             block.lines.push_back({line.indent + static_cast<int>(marker), line.text.substr(marker)});
             textColumn = line.indent + static_cast<int>(marker);
+            if (style.indentedBeyond > 0) {
+                indentedFrom = std::max(style.indentedFrom, line.indent + style.indentedBeyond);
+            }
         }
         blocks.push_back(std::move(block));
         open = true;

@@ -22,9 +22,15 @@ public:
     };
     struct Style {
         int indentedFrom = 5;
+        // When above 0, an indented block also needs this many columns more than the first
+        // line of the paragraph before it (GCIDE indents quotations by six from their sense).
+        int indentedBeyond = 0;
         std::vector<std::string_view> labels;
         // Indented blocks run on over blank lines (code and drawings keep their empty lines).
         bool indentedSpansBlankLines = true;
+        // A paragraph that stops mid-sentence at a blank line goes on after it ("is known as"
+        // / "" / "{Guy Fawkes Day}.").
+        bool paragraphsSpanBlankLines = false;
         // A whole line that ends the block before it and is collected apart (a source note).
         bool (*isSourceLine)(std::string_view) = nullptr;
         // A whole line that belongs to the paragraph before it at any indentation ("[Obs.]").

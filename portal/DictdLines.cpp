@@ -43,6 +43,13 @@ std::vector<DictdLines::Line> DictdLines::Split(std::string_view text) {
     return lines;
 }
 
+size_t DictdLines::FirstFilled(const std::vector<Line>& lines, size_t from) {
+    while (from < lines.size() && lines[from].Blank()) {
+        ++from;
+    }
+    return from;
+}
+
 void DictdLines::Join(std::string& joined, std::string_view next) {
     next = Trim(next);
     if (next.empty()) {

@@ -17,6 +17,8 @@ public:
     // Splits `text` (valid UTF-8, line feeds; carriage returns are dropped) into lines; the
     // lines refer into `text`. Trailing blank lines are left out.
     static std::vector<Line> Split(std::string_view text);
+    // Index of the first line from `from` on that is not blank (lines.size() when none is).
+    static size_t FirstFilled(const std::vector<Line>& lines, size_t from = 0);
 
     // Appends a wrapped line to the text joined so far: a blank between them, except after a
     // hyphen inside a word ("twelve-" + "tone"), before a comma or semicolon that the wrapper

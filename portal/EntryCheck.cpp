@@ -60,9 +60,8 @@ bool HasCode(std::string_view text) {
     for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
         const size_t length = GcideCharacters::CodeAt(text, at);
         const std::string_view code = text.substr(at + 1, length > 2 ? length - 2 : 0);
-        const bool letters = std::all_of(code.begin(), code.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
+        const bool letters = std::all_of(code.begin(), code.end(),
+                                         [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
         if (length > 0 && !letters) {
             return true;
         }
@@ -133,8 +132,7 @@ void Inspect(std::string_view html, std::set<std::string>& problems, std::map<st
         return;
     }
     const pugi::xml_node heading = root.first_child();
-    if (std::string_view(heading.name()) != "p" ||
-        std::string_view(heading.attribute("class").value()) != "headword" ||
+    if (std::string_view(heading.name()) != "p" || std::string_view(heading.attribute("class").value()) != "headword" ||
         std::string_view(heading.first_child().name()) != "b" || !HasText(heading.first_child())) {
         problems.insert("no heading with a bold headword");
     }
@@ -170,8 +168,7 @@ EntryCheck::Report EntryCheck::CheckStore(const std::string& dbPath, size_t maxE
     SqliteDb::Statement select = db.Prepare("SELECT id, html FROM texts ORDER BY id");
     Report report;
     while (select.Step()) {
-        Add(report, TextCompression::Decompress(select.Text(1)), "text " + std::to_string(select.Int(0)),
-            maxExamples);
+        Add(report, TextCompression::Decompress(select.Text(1)), "text " + std::to_string(select.Int(0)), maxExamples);
     }
     return report;
 }

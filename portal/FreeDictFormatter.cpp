@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kLongestTag = 60;
 
 const std::vector<std::string_view>& Labels() {
-    static const std::vector<std::string_view> labels = {"see",     "Synonym",  "Synonyms", "Antonym",
+    static const std::vector<std::string_view> labels = {"see",      "Synonym", "Synonyms", "Antonym",
                                                          "Antonyms", "Note",    "See",      "Notes"};
     return labels;
 }
@@ -21,10 +21,7 @@ const std::vector<std::string_view>& Labels() {
 std::string FreeDictFormatter::Format(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    size_t i = 0;
-    while (i < lines.size() && lines[i].Blank()) {
-        ++i;
-    }
+    size_t i = DictdLines::FirstFilled(lines);
     if (i < lines.size()) {
         // "church tower /tʃˈɜːtʃ tˈaʊə/ <n>": the headword ends where its pronunciation or grammar begins.
         const std::string_view first = lines[i].text;

@@ -13,6 +13,7 @@ struct Character {
 // The codes of the GCIDE text. Webster's semilong vowels (a macron with a short upright stroke
 // on it) have no letter of their own and are written with combining marks; so are "oo" under
 // one macron or breve and the voiced "th" of the pronunciations (tied with a line below).
+// clang-format off
 constexpr Character kCharacters[] = {
     // Macron.
     {"=a", "ā", "a"}, {"=e", "ē", "e"}, {"=i", "ī", "i"}, {"imac", "ī", "i"}, {"=o", "ō", "o"}, {"=u", "ū", "u"},
@@ -75,6 +76,7 @@ constexpr Character kCharacters[] = {
     {"scorpio", "♏", ""}, {"Sagittarius", "♐", ""}, {"Capricorn", "♑", ""}, {"Aquarius", "♒", ""},
     {"Pisces", "♓", ""}, {"pisces", "♓", ""}, {"Sun", "☉", ""}, {"Jupiter", "♃", ""},
 };
+// clang-format on
 
 const std::unordered_map<std::string_view, const Character*>& Table() {
     static const auto table = [] {

@@ -28,7 +28,8 @@ bool EndsWithStop(std::string_view line) {
 }
 
 bool IsVerseBreak(const DictdLines::Line& line, const DictdLines::Line& next, bool verse) {
-    const size_t width = static_cast<size_t>(line.indent) + line.text.size() + 1 + DictdLines::FirstWordLength(next.text);
+    const size_t width =
+        static_cast<size_t>(line.indent) + line.text.size() + 1 + DictdLines::FirstWordLength(next.text);
     return width <= kWrapWidth || (verse && width <= kVerseWidth && EndsWithStop(line.text));
 }
 
@@ -42,7 +43,8 @@ bool IsSourceWord(std::string_view word) {
     while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') {
         ++digits;
     }
-    return word == "+" || (letters >= 2 && (digits == word.size() || (digits + 1 == word.size() && word.back() == '.')));
+    return word == "+" ||
+           (letters >= 2 && (digits == word.size() || (digits + 1 == word.size() && word.back() == '.')));
 }
 
 // "{Table anvil}, a small anvil ...": the phrase that a paragraph defines, in bold.

@@ -75,7 +75,8 @@ GcideHeading::Parts GcideHeading::Read(std::string_view text) {
         i = grammar + length;
     }
     size_t next = SkipBlanks(text, i, " ,.");
-    size_t end = next < text.size() && text[next] == '[' ? GcideText::ClosingBracket(text, next) : std::string_view::npos;
+    size_t end =
+        next < text.size() && text[next] == '[' ? GcideText::ClosingBracket(text, next) : std::string_view::npos;
     if (end != std::string_view::npos && IsInflection(text.substr(next + 1, end - next - 1))) {
         heading += " " + EntryMarkup::Inline(text.substr(next, end - next + 1), GcideText::Heading());
         next = SkipBlanks(text, end + 1, " ,");
@@ -131,8 +132,8 @@ size_t GcideHeading::GrammarLength(std::string_view text) {
 }
 
 bool GcideHeading::IsInflection(std::string_view bracket) {
-    static constexpr std::string_view kStarts[] = {"imp.", "p. p.", "p. pr.", "pl.", "pret.", "pres.", "superl.",
-                                                   "compar.", "sing.", "obj.", "poss.", "nom.", "3d pers."};
+    static constexpr std::string_view kStarts[] = {"imp.",    "p. p.", "p. pr.", "pl.",   "pret.", "pres.",   "superl.",
+                                                   "compar.", "sing.", "obj.",   "poss.", "nom.",  "3d pers."};
     for (std::string_view start : kStarts) {
         if (DictdLines::StartsWith(bracket, start)) {
             return true;

@@ -10,7 +10,7 @@
 class GcideHeading {
 public:
     struct Parts {
-        std::string heading; // inline XHTML; empty when the paragraph has no "\spelling\"
+        std::string heading;   // inline XHTML; empty when the paragraph has no "\spelling\"
         std::string etymology; // source text of the bracket, brackets included
         std::string rest;      // source text after it
     };

@@ -10,8 +10,7 @@ constexpr size_t kLongestCategory = 80;
 
 } // namespace
 
-void ProseBody::Add(EntryMarkup& markup, const std::vector<DictdLines::Line>& lines, size_t first,
-                    const Style& style) {
+void ProseBody::Add(EntryMarkup& markup, const std::vector<DictdLines::Line>& lines, size_t first, const Style& style) {
     for (const TextBlocks::Block& block : TextBlocks::Split(lines, first, style.blocks)) {
         if (block.kind == TextBlocks::Kind::Indented) {
             Indented(markup, block, style);
@@ -33,8 +32,8 @@ void ProseBody::Paragraph(EntryMarkup& markup, const TextBlocks::Block& block, c
         markup.Paragraph(EntryMarkup::Escaped(text), "src");
         return;
     }
-    std::string html = block.marker.empty() ? std::string()
-                                            : EntryMarkup::Tagged("b", EntryMarkup::Escaped(block.marker)) + " ";
+    std::string html =
+        block.marker.empty() ? std::string() : EntryMarkup::Tagged("b", EntryMarkup::Escaped(block.marker)) + " ";
     const size_t close = text.find('>');
     if (style.categories && !text.empty() && text[0] == '<' && close != std::string_view::npos &&
         close <= kLongestCategory && text.find('<', 1) > close) {
@@ -67,9 +66,9 @@ void ProseBody::Indented(EntryMarkup& markup, const TextBlocks::Block& block, co
     const std::vector<DictdLines::Line>& lines = block.lines;
     for (size_t k = 0; k < lines.size(); ++k) {
         DictdLines::Join(run, lines[k].text);
-        const bool hardBreak = k + 1 < lines.size() && static_cast<size_t>(lines[k].indent) + lines[k].text.size() +
-                                                                   1 + DictdLines::FirstWordLength(lines[k + 1].text) <
-                                                               style.wrapWidth;
+        const bool hardBreak = k + 1 < lines.size() && static_cast<size_t>(lines[k].indent) + lines[k].text.size() + 1 +
+                                                               DictdLines::FirstWordLength(lines[k + 1].text) <
+                                                           style.wrapWidth;
         if (hardBreak) {
             html += EntryMarkup::Inline(run, style.rules) + "<br/>";
             run.clear();

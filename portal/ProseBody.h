@@ -24,8 +24,7 @@ public:
         bool (*isNote)(std::string_view) = nullptr;
     };
 
-    static void Add(EntryMarkup& markup, const std::vector<DictdLines::Line>& lines, size_t first,
-                    const Style& style);
+    static void Add(EntryMarkup& markup, const std::vector<DictdLines::Line>& lines, size_t first, const Style& style);
     static void Paragraph(EntryMarkup& markup, const TextBlocks::Block& block, const Style& style);
     static void Indented(EntryMarkup& markup, const TextBlocks::Block& block, const Style& style);
 

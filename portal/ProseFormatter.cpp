@@ -7,13 +7,6 @@
 
 namespace {
 
-size_t FirstFilled(const std::vector<DictdLines::Line>& lines, size_t from = 0) {
-    while (from < lines.size() && lines[from].Blank()) {
-        ++from;
-    }
-    return from;
-}
-
 std::string Bold(std::string_view text) {
     return EntryMarkup::Tagged("b", EntryMarkup::Inline(text));
 }
@@ -43,7 +36,7 @@ std::string FoldocTarget(std::string_view reference) {
 std::string ProseFormatter::Foldoc(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    size_t i = FirstFilled(lines);
+    size_t i = DictdLines::FirstFilled(lines);
     std::string heading;
     for (; i < lines.size() && !lines[i].Blank(); ++i) {
         heading += heading.empty() ? Bold(lines[i].text) : ", " + EntryMarkup::Inline(lines[i].text);
@@ -62,7 +55,7 @@ std::string ProseFormatter::Foldoc(std::string_view text) {
 std::string ProseFormatter::Jargon(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    size_t i = FirstFilled(lines);
+    size_t i = DictdLines::FirstFilled(lines);
     if (i < lines.size()) {
         std::string heading = Bold(lines[i].text);
         // " /foo/", " n.": pronunciation and part of speech just below the headword.
@@ -81,7 +74,7 @@ std::string ProseFormatter::Jargon(std::string_view text) {
 std::string ProseFormatter::Vera(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    const size_t i = FirstFilled(lines);
+    const size_t i = DictdLines::FirstFilled(lines);
     if (i < lines.size()) {
         markup.Heading(Bold(lines[i].text));
         // The expansion's wrapped lines start at the left margin.
@@ -93,7 +86,7 @@ std::string ProseFormatter::Vera(std::string_view text) {
 std::string ProseFormatter::Plain(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    const size_t i = FirstFilled(lines);
+    const size_t i = DictdLines::FirstFilled(lines);
     if (i < lines.size()) {
         markup.Heading(Bold(lines[i].text));
     }

@@ -26,8 +26,8 @@ bool EndsSentence(std::string_view text) {
         return true;
     }
     const char last = text.back();
-    return std::string_view(".;:!?)]\"'").find(last) != std::string_view::npos ||
-           text.ends_with("\u201D") || text.ends_with("\u2019");
+    return std::string_view(".;:!?)]\"'").find(last) != std::string_view::npos || text.ends_with("\u201D") ||
+           text.ends_with("\u2019");
 }
 
 // "{IEEE publication" / "" / "(http://ieee.org/...)}.": a reference that the paragraph's last
@@ -53,7 +53,8 @@ bool StartsSense(const TextBlocks::Block& paragraph, const DictdLines::Line& lin
     // The first line is kept at its text column; its own margin is the paragraph's.
     const int margin = paragraph.lines.size() == 1 ? paragraph.indent : before.indent;
     const std::string_view marker = DictdLines::Trim(line.text.substr(0, markerLength));
-    const bool letter = TextBlocks::IsLetterMarker(marker) && !IsDigit(marker[1]); // "sleep" / "(2) with" is a manual section
+    const bool letter =
+        TextBlocks::IsLetterMarker(marker) && !IsDigit(marker[1]); // "sleep" / "(2) with" is a manual section
     return letter || line.indent != margin;
 }
 
@@ -103,10 +104,10 @@ std::vector<TextBlocks::Block> TextBlocks::Split(const std::vector<DictdLines::L
         Block* last = open ? &blocks.back() : nullptr;
         const bool paragraphGoesOn =
             last && last->kind == Kind::Paragraph && MarkerLength(line.text, style.labels) == 0 &&
-            (HasOpenReference(*last) || (style.paragraphsSpanBlankLines && !EndsSentence(last->lines.back().text) &&
-                                         line.indent <= textColumn));
-        const bool spans = paragraphGoesOn || (last && last->kind == Kind::Indented &&
-                                               style.indentedSpansBlankLines && line.indent >= indentedFrom);
+            (HasOpenReference(*last) ||
+             (style.paragraphsSpanBlankLines && !EndsSentence(last->lines.back().text) && line.indent <= textColumn));
+        const bool spans = paragraphGoesOn || (last && last->kind == Kind::Indented && style.indentedSpansBlankLines &&
+                                               line.indent >= indentedFrom);
         if (afterBlank && last && !spans) {
             open = false;
             last = nullptr;

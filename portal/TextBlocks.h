@@ -16,8 +16,8 @@ public:
     enum class Kind { Paragraph, Indented };
     struct Block {
         Kind kind = Kind::Paragraph;
-        std::string marker; // "1.", "2:", "(a)" or a label with its colon; empty when none
-        int indent = 0;     // of the first line
+        std::string marker;                  // "1.", "2:", "(a)" or a label with its colon; empty when none
+        int indent = 0;                      // of the first line
         std::vector<DictdLines::Line> lines; // the marker cut from the first line; blank lines only in indented blocks
     };
     struct Style {
@@ -43,6 +43,8 @@ public:
 
     // Length of the sense number or label that opens `text`, with the blanks after it; 0 when none.
     static size_t MarkerLength(std::string_view text, const std::vector<std::string_view>& labels);
-    static bool IsNumberMarker(std::string_view marker) { return !marker.empty() && marker[0] >= '0' && marker[0] <= '9'; }
+    static bool IsNumberMarker(std::string_view marker) {
+        return !marker.empty() && marker[0] >= '0' && marker[0] <= '9';
+    }
     static bool IsLetterMarker(std::string_view marker) { return !marker.empty() && marker[0] == '('; }
 };

@@ -49,10 +49,7 @@ const EntryMarkup::InlineRules kRules{nullptr, Target, nullptr};
 std::string WordNetFormatter::Format(std::string_view text) {
     const std::vector<DictdLines::Line> lines = DictdLines::Split(text);
     EntryMarkup markup;
-    size_t i = 0;
-    while (i < lines.size() && lines[i].Blank()) {
-        ++i;
-    }
+    size_t i = DictdLines::FirstFilled(lines);
     if (i < lines.size()) {
         markup.Heading(EntryMarkup::Tagged("b", EntryMarkup::Inline(lines[i].text)));
         ++i;
@@ -100,8 +97,8 @@ std::string WordNetFormatter::Item(const std::string& definition) {
                 break;
             }
             labelled += "<br/>" + EntryMarkup::Tagged("i", std::string(label)) + " " +
-                        EntryMarkup::Inline(std::string_view(text).substr(at + opening.size(), close - at - opening.size()),
-                                            kRules);
+                        EntryMarkup::Inline(
+                            std::string_view(text).substr(at + opening.size(), close - at - opening.size()), kRules);
             text.erase(at, close - at + 1);
         }
     }
@@ -119,7 +116,8 @@ size_t WordNetFormatter::SenseMarker(std::string_view text, std::string& partOfS
     while (i < text.size() && i - digits < 3 && text[i] >= '0' && text[i] <= '9') {
         ++i;
     }
-    if (i >= text.size() || text[i] != ':' || (code.empty() && i == digits) || (!code.empty() && digits == code.size())) {
+    if (i >= text.size() || text[i] != ':' || (code.empty() && i == digits) ||
+        (!code.empty() && digits == code.size())) {
         return 0; // a sense opens with "n 1:", "n :" or "2:"
     }
     partOfSpeech = std::string(code);

@@ -41,8 +41,8 @@ TEST(EntryCheckTest, NamesWhatTheViewCannotUse) {
         {"<div class=\"entry\"><p class=\"headword\"><b> </b></p></div>", "no heading with a bold headword"},
     };
     for (const auto& [html, problem] : rows) {
-        const std::vector<std::string> expected = problem.empty() ? std::vector<std::string>{}
-                                                                   : std::vector<std::string>{problem};
+        const std::vector<std::string> expected =
+            problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem};
         EXPECT_EQ(EntryCheck::Problems(html), expected) << html;
     }
 }
@@ -79,7 +79,8 @@ TEST(EntryCheckTest, ImportedFixturesPassAndTheCommandTellsAGoodStoreFromABroken
         writer.Finish();
     }
     const auto run = [](const std::string& store) {
-        const int status = std::system((std::string(BESEDKO_PORTAL_BINARY) + " check --db " + store + " >/dev/null").c_str());
+        const int status =
+            std::system((std::string(BESEDKO_PORTAL_BINARY) + " check --db " + store + " >/dev/null").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run(db), 0);

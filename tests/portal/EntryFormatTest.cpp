@@ -17,12 +17,12 @@ namespace {
 struct Case {
     std::string database; // fixture file name
     std::string headword;
-    int article;          // which of the articles indexed under the headword
-    std::string heading;  // text of the heading paragraph
+    int article;         // which of the articles indexed under the headword
+    std::string heading; // text of the heading paragraph
     // Body blocks in order: "p", a paragraph's opening sense number or label ("1.", "(a)",
     // "Note:"), "src", "q" (a quotation; "q2" with two lines of verse), "ol3" (three items), "pre".
     std::string shape;
-    std::vector<std::string> texts;                          // in the entry's text
+    std::vector<std::string> texts;                         // in the entry's text
     std::vector<std::pair<std::string, std::string>> links; // text and address of a link
 };
 
@@ -119,32 +119,66 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Gcide, FamilyTest,
     ::testing::Values(
-        Case{"gcide", "His", 0, "His (hĭz), pron.", "p 1. q q2 Note: 2. src",
+        Case{"gcide",
+             "His",
+             0,
+             "His (hĭz), pron.",
+             "p 1. q q2 Note: 2. src",
              {"[AS. his of him, his, gen. masc. & neut. of hē, neut. hit. See He.]",
               "Who can impress the forest, bid the tree", "Unfix his earth-bound root? —Shak.",
               "\"By young Telemachus his blooming years.\" —Pope."},
              {{"He", "/Search.aspx/He"}}},
-        Case{"gcide", "Cat", 0, "Cat, v. t. [imp. & p. p. Catted; p. pr. & vb. n. Catting.]", "p src",
+        Case{"gcide",
+             "Cat",
+             0,
+             "Cat, v. t. [imp. & p. p. Catted; p. pr. & vb. n. Catting.]",
+             "p src",
              {"(Naut.) To bring to the cathead; as, to cat an anchor. See Anchor. —Totten."},
              {{"Catted", "/Search.aspx/Catted"}, {"Anchor", "/Search.aspx/Anchor"}}},
-        Case{"gcide", "Abacus", 0, "Ab″a·cus (ăb″ȧ-kŭs), n.; E. pl. Abacuses; L. pl. Abaci (-sī).",
-             "p 1. 2. 3. (a) (b) 4. p src", {"Abacus harmonicus (Mus.), an ancient diagram"},
+        Case{"gcide",
+             "Abacus",
+             0,
+             "Ab″a·cus (ăb″ȧ-kŭs), n.; E. pl. Abacuses; L. pl. Abaci (-sī).",
+             "p 1. 2. 3. (a) (b) 4. p src",
+             {"Abacus harmonicus (Mus.), an ancient diagram"},
              {{"Abaci", "/Search.aspx/Abaci"}, {"Abacus harmonicus", "/Search.aspx/Abacus%20harmonicus"}}},
-        Case{"gcide", "Abandon", 0,
+        Case{"gcide",
+             "Abandon",
+             0,
              "A·ban″don (ȧ-băn″dŭn), v. t. [imp. & p. p. Abandoned (-dŭnd); p. pr. & vb. n. Abandoning.]",
              "p 1. q q 2. q 3. q 4. Syn: Usage: src",
              {"[OF. abandoner", "To cast or drive out; to banish; to expel; to reject. [Obs.]",
               "Hope was overthrown, yet could not be abandoned. —I. Taylor."},
              {{"To Abandon", "/Search.aspx/To%20Abandon"}}},
         Case{"gcide", "Coeval", 0, "Co·e″val, a.", "p p q q src", {"Silence! coeval with eternity! —Pope."}, {}},
-        Case{"gcide", "Coeval", 1, "Co·e″val, n.", "p q src",
-             {"As if it were not enough to have outdone all your coevals in wit. —Pope."}, {}},
-        Case{"gcide", "Croceous", 0, "Cro″ceous (kr?″sh?s), a.", "p p src",
-             {"Of, pertaining to, or like, saffron; deep reddish yellow. [R.]"}, {}},
-        Case{"gcide", "Hausen", 0, "Hau″sen (ha̤″sĕn), n.", "p p src", {"[1913 Webster +PJC]"},
+        Case{"gcide",
+             "Coeval",
+             1,
+             "Co·e″val, n.",
+             "p q src",
+             {"As if it were not enough to have outdone all your coevals in wit. —Pope."},
+             {}},
+        Case{"gcide",
+             "Croceous",
+             0,
+             "Cro″ceous (kr?″sh?s), a.",
+             "p p src",
+             {"Of, pertaining to, or like, saffron; deep reddish yellow. [R.]"},
+             {}},
+        Case{"gcide",
+             "Hausen",
+             0,
+             "Hau″sen (ha̤″sĕn), n.",
+             "p p src",
+             {"[1913 Webster +PJC]"},
              {{"Acipenser huso", "/Search.aspx/Acipenser%20huso"}}},
-        Case{"gcide", "Platen", 0, "Plat″en, n.", "p p (a) (b) (c) src",
-             {"[F. platine, fr. plat flat. See Plate, and cf. Platin.]", "— also called table."}, {}}),
+        Case{"gcide",
+             "Platen",
+             0,
+             "Plat″en, n.",
+             "p p (a) (b) (c) src",
+             {"[F. platine, fr. plat flat. See Plate, and cf. Platin.]", "— also called table."},
+             {}}),
     CaseName);
 
 // WordNet: a list of senses under each part of speech, synonyms and antonyms as labelled lines.
@@ -166,15 +200,27 @@ INSTANTIATE_TEST_SUITE_P(
 // code keeps its lines; a web address in braces is text; the date is a source note.
 INSTANTIATE_TEST_SUITE_P(
     Foldoc, FamilyTest,
-    ::testing::Values(
-        Case{"foldoc", "ftp", 0, "File Transfer Protocol, FTP", "p p p src", {"(1994-12-01)"},
-             {{"TCP/IP", "/Search.aspx/TCP%2fIP"}, {"RFC 959", "/Search.aspx/RFC%20959"}}},
-        Case{"foldoc", "binary search", 0, "binary search", "p p pre src",
-             {"algorithm A search algorithm", "while (first < last)\n{\n  mid = (first+last)/2;"},
-             {}},
-        Case{"foldoc", "icon", 1, "icon", "p p p p p src",
-             {"IEEE publication (http://ieee.org/organizations/history_center/cht_papers/Barnes.pdf)."},
-             {}}),
+    ::testing::Values(Case{"foldoc",
+                           "ftp",
+                           0,
+                           "File Transfer Protocol, FTP",
+                           "p p p src",
+                           {"(1994-12-01)"},
+                           {{"TCP/IP", "/Search.aspx/TCP%2fIP"}, {"RFC 959", "/Search.aspx/RFC%20959"}}},
+                      Case{"foldoc",
+                           "binary search",
+                           0,
+                           "binary search",
+                           "p p pre src",
+                           {"algorithm A search algorithm", "while (first < last)\n{\n  mid = (first+last)/2;"},
+                           {}},
+                      Case{"foldoc",
+                           "icon",
+                           1,
+                           "icon",
+                           "p p p p p src",
+                           {"IEEE publication (http://ieee.org/organizations/history_center/cht_papers/Barnes.pdf)."},
+                           {}}),
     CaseName);
 
 // Jargon File: pronunciation and part of speech join the headword; quotations are blockquotes.
@@ -182,7 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
     Jargon, FamilyTest,
     ::testing::Values(
         Case{"jargon", "exa-", 0, "exa- /ek's@/, pref.", "p", {"[SI] See quantifiers."}, {}},
-        Case{"jargon", "kluge", 0, "kluge /klooj/", "p 1. 2. 3. 4. 5. p p p p p p p", {"[from the German ‘klug’"},
+        Case{"jargon",
+             "kluge",
+             0,
+             "kluge /klooj/",
+             "p 1. 2. 3. 4. 5. p p p p p p p",
+             {"[from the German ‘klug’"},
              {{"old fart", "/Search.aspx/old%20fart"}}},
         Case{"jargon", "optimism", 0, "optimism n.", "p q p", {"the result is indisputable: “This time"}, {}}),
     CaseName);
@@ -190,7 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
 // VERA: the expansion is one paragraph, its lines joined.
 INSTANTIATE_TEST_SUITE_P(
     Vera, FamilyTest,
-    ::testing::Values(Case{"vera", "asmo", 0, "ASMO", "p",
+    ::testing::Values(Case{"vera",
+                           "asmo",
+                           0,
+                           "ASMO",
+                           "p",
                            {"Advanced Storage Magneto Optical [disk] (Hitachi, Maxell, Matsushita, Fujitsu"},
                            {}},
                       Case{"vera", "atm", 2, "ATM", "p", {"Asynchronous Transfer Mode (ATM)"}, {}}),
@@ -200,13 +255,27 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FreeDict, FamilyTest,
     ::testing::Values(
-        Case{"freedict-deu-eng", "wünschelrutengänger", 0, "Wünschelrutengänger /vˈynʃəlrˌuːtənɡˌɛŋɜ/ masc, n, sg",
-             "p Synonym: see:", {"dowser n, water witch n"},
+        Case{"freedict-deu-eng",
+             "wünschelrutengänger",
+             0,
+             "Wünschelrutengänger /vˈynʃəlrˌuːtənɡˌɛŋɜ/ masc, n, sg",
+             "p Synonym: see:",
+             {"dowser n, water witch n"},
              {{"mit einer Wünschelrute suchen", "/Search.aspx/mit%20einer%20W%c3%bcnschelrute%20suchen"}}},
-        Case{"freedict-deu-eng", "frostgrenze", 0, "Frostgrenze /frɔstɡɾˈɛntsə/ fem, n, sg", "p Note:",
-             {"[meteo.] frost line n", "in der Höhe"}, {}},
-        Case{"freedict-eng-deu", "clodpole", 0, "clodpole /klˈɒdpəʊl/", "p Synonyms: see:",
-             {"[dated] Dummkopf masc, Schafskopf masc"}, {{"blockhead", "/Search.aspx/blockhead"}}},
+        Case{"freedict-deu-eng",
+             "frostgrenze",
+             0,
+             "Frostgrenze /frɔstɡɾˈɛntsə/ fem, n, sg",
+             "p Note:",
+             {"[meteo.] frost line n", "in der Höhe"},
+             {}},
+        Case{"freedict-eng-deu",
+             "clodpole",
+             0,
+             "clodpole /klˈɒdpəʊl/",
+             "p Synonyms: see:",
+             {"[dated] Dummkopf masc, Schafskopf masc"},
+             {{"blockhead", "/Search.aspx/blockhead"}}},
         Case{"freedict-ita-eng", "funzione", 0, "funzione /fʊntsiˈone/", "1. 2.", {"job, office, post"}, {}},
         Case{"freedict-slv-eng", "miza", 0, "miza /mˈiːza/ n, f, sg", "p", {"desk, table"}, {}}),
     CaseName);
@@ -259,10 +328,14 @@ TEST(DictdLinesTest, WrappedLinesJoinAsTheTextWasWritten) {
 TEST(EntryFormatterTest, TellsTheFamilyByTheDatabaseName) {
     using F = EntryFormatter::Family;
     const std::pair<std::string, F> rows[] = {
-        {"/usr/share/dictd/gcide", F::Gcide},        {"/usr/share/dictd/wn", F::WordNet},
-        {"foldoc", F::Foldoc},                       {"/x/jargon", F::Jargon},
-        {"/x/vera", F::Vera},                        {"/usr/share/dictd/freedict-slv-eng", F::FreeDict},
-        {"/home/me/wnx", F::Plain},                  {"/x/gcide/mine", F::Plain},
+        {"/usr/share/dictd/gcide", F::Gcide},
+        {"/usr/share/dictd/wn", F::WordNet},
+        {"foldoc", F::Foldoc},
+        {"/x/jargon", F::Jargon},
+        {"/x/vera", F::Vera},
+        {"/usr/share/dictd/freedict-slv-eng", F::FreeDict},
+        {"/home/me/wnx", F::Plain},
+        {"/x/gcide/mine", F::Plain},
         {"/usr/share/dictd/moby-thesaurus", F::Plain},
     };
     for (const auto& [path, family] : rows) {
@@ -283,11 +356,12 @@ TEST(EntryFormatterTest, PlainTextKeepsItsBlocks) {
                                                     "\n"
                                                     "       x = 1;  y = 2\n"
                                                     "       z = 3\n");
-    EXPECT_EQ(html, "<div class=\"entry\"><p class=\"headword\"><b>word /w/ &lt;n&gt;</b></p>"
-                    "<p><b>1.</b> first sense, wrapped over two lines &amp; &lt;b&gt;.</p>"
-                    "<p><b>2.</b> second, see <a href=\"/Search.aspx/other%20word\">other word</a> in its sense 1. and</p>"
-                    "<p class=\"sub\"><b>(a)</b> a lettered one</p>"
-                    "<pre>x = 1;  y = 2\nz = 3</pre></div>");
+    EXPECT_EQ(html,
+              "<div class=\"entry\"><p class=\"headword\"><b>word /w/ &lt;n&gt;</b></p>"
+              "<p><b>1.</b> first sense, wrapped over two lines &amp; &lt;b&gt;.</p>"
+              "<p><b>2.</b> second, see <a href=\"/Search.aspx/other%20word\">other word</a> in its sense 1. and</p>"
+              "<p class=\"sub\"><b>(a)</b> a lettered one</p>"
+              "<pre>x = 1;  y = 2\nz = 3</pre></div>");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "portal/TextFolding.h"
 #include "portal/WordNetFormatter.h"
 
+#include <algorithm>
+
 void EntryFormatter::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -74,7 +76,10 @@ EntryFormatter::Family EntryFormatter::FamilyOf(std::string_view databasePath) {
 }
 
 std::string EntryFormatter::Format(std::string_view rawText, Family family) {
-    const std::string text = TextFolding::ToValidUtf8(rawText);
+    std::string text = TextFolding::ToValidUtf8(rawText);
+    // A carriage return would reach the client as a line break; at a line's end it is dropped
+    // with the line's trailing blanks, anywhere else it is a blank.
+    std::replace(text.begin(), text.end(), '\r', ' ');
     switch (family) {
     case Family::Gcide:
         return GcideFormatter::Format(text);

@@ -364,4 +364,15 @@ TEST(EntryFormatterTest, PlainTextKeepsItsBlocks) {
               "<pre>x = 1;  y = 2\nz = 3</pre></div>");
 }
 
+// An XML parser reads a carriage return as a line break, so none may reach a paragraph.
+TEST(EntryFormatterTest, CarriageReturnsNeverBreakAParagraph) {
+    for (const auto family : {EntryFormatter::Family::Plain, EntryFormatter::Family::Gcide,
+                              EntryFormatter::Family::FreeDict, EntryFormatter::Family::WordNet}) {
+        const std::string html = EntryFormatter::Format("word\r\n   one\rtwo\r\n   three\r\n", family);
+        EXPECT_EQ(html.find('\r'), std::string::npos) << html;
+        EXPECT_EQ(EntryCheck::Problems(html), std::vector<std::string>{}) << html;
+        EXPECT_NE(html.find("one two"), std::string::npos) << html;
+    }
+}
+
 } // namespace

@@ -1,55 +1,12 @@
 #include "portal/EntryFormatter.h"
 
+#include "portal/FreeDictFormatter.h"
+#include "portal/GcideFormatter.h"
+#include "portal/ProseFormatter.h"
 #include "portal/TextFolding.h"
+#include "portal/WordNetFormatter.h"
 
-#include <vector>
-
-namespace {
-
-std::string_view Trim(std::string_view s) {
-    const size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
-// One paragraph: its lines joined by line breaks, cross-references made links.
-void AppendParagraph(std::string& out, const std::vector<std::string_view>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        text += (i ? "\n" : "") + std::string(Trim(lines[i]));
-    }
-    out += "<p>";
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '{') {
-            const size_t close = text.find('}', i + 1);
-            const size_t nested = text.find('{', i + 1);
-            if (close != std::string::npos && close - i <= 200 && (nested == std::string::npos || nested > close)) {
-                const std::string word = TextFolding::NormalizeHeadword(text.substr(i + 1, close - i - 1));
-                if (!word.empty()) {
-                    out += "<a href=\"" + EntryFormatter::WordLink(word) + "\">";
-                    EntryFormatter::AppendEscaped(out, word);
-                    out += "</a>";
-                }
-                i = close + 1;
-                continue;
-            }
-        }
-        if (c == '\n') {
-            out += "<br/>";
-        } else {
-            EntryFormatter::AppendEscaped(out, std::string_view(&text[i], 1));
-        }
-        ++i;
-    }
-    out += "</p>";
-}
-
-} // namespace
+#include <algorithm>
 
 void EntryFormatter::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
@@ -93,40 +50,51 @@ std::string EntryFormatter::WordLink(std::string_view word) {
     return "/Search.aspx/" + PercentEncode(word);
 }
 
-std::string EntryFormatter::Format(std::string_view rawText) {
-    const std::string text = TextFolding::ToValidUtf8(rawText);
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(std::string_view(text).substr(start, end - start));
-        start = end + 1;
+EntryFormatter::Family EntryFormatter::FamilyOf(std::string_view databasePath) {
+    const size_t slash = databasePath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? databasePath : databasePath.substr(slash + 1);
+    const auto startsWith = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+    if (startsWith("gcide")) {
+        return Family::Gcide;
     }
-    size_t first = 0;
-    while (first < lines.size() && Trim(lines[first]).empty()) {
-        ++first;
+    if (name == "wn" || startsWith("wn.") || startsWith("wordnet")) {
+        return Family::WordNet;
     }
-    std::string out = "<div class=\"entry\">";
-    if (first < lines.size()) {
-        std::string heading;
-        AppendParagraph(heading, {lines[first]});
-        // "<p>…</p>" of the first line becomes the bold heading.
-        out += "<p class=\"headword\"><b>" + heading.substr(3, heading.size() - 7) + "</b></p>";
-        ++first;
+    if (startsWith("foldoc")) {
+        return Family::Foldoc;
     }
-    std::vector<std::string_view> paragraph;
-    for (size_t i = first; i <= lines.size(); ++i) {
-        const bool blank = i == lines.size() || Trim(lines[i]).empty();
-        if (!blank) {
-            paragraph.push_back(lines[i]);
-        } else if (!paragraph.empty()) {
-            AppendParagraph(out, paragraph);
-            paragraph.clear();
-        }
+    if (startsWith("jargon")) {
+        return Family::Jargon;
     }
-    out += "</div>";
-    return out;
+    if (startsWith("vera")) {
+        return Family::Vera;
+    }
+    if (startsWith("freedict-")) {
+        return Family::FreeDict;
+    }
+    return Family::Plain;
+}
+
+std::string EntryFormatter::Format(std::string_view rawText, Family family) {
+    std::string text = TextFolding::ToValidUtf8(rawText);
+    // A carriage return would reach the client as a line break; at a line's end it is dropped
+    // with the line's trailing blanks, anywhere else it is a blank.
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    switch (family) {
+    case Family::Gcide:
+        return GcideFormatter::Format(text);
+    case Family::WordNet:
+        return WordNetFormatter::Format(text);
+    case Family::Foldoc:
+        return ProseFormatter::Foldoc(text);
+    case Family::Jargon:
+        return ProseFormatter::Jargon(text);
+    case Family::Vera:
+        return ProseFormatter::Vera(text);
+    case Family::FreeDict:
+        return FreeDictFormatter::Format(text);
+    case Family::Plain:
+        break;
+    }
+    return ProseFormatter::Plain(text);
 }

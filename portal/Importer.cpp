@@ -56,6 +56,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
         uint32_t entryId = 0;
         for (const std::string& source : item.sources) {
             DictdSource dictd(source);
+            const EntryFormatter::Family family = EntryFormatter::FamilyOf(source);
             const uint64_t total = dictd.Count();
             uint64_t done = 0;
             DictdSource::Entry entry;
@@ -67,7 +68,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
                 if (!headword.empty()) {
                     int64_t& text = texts[{entry.offset, entry.length}];
                     if (text == 0) {
-                        text = writer.AddText(EntryFormatter::Format(entry.text));
+                        text = writer.AddText(EntryFormatter::Format(entry.text, family));
                     }
                     writer.AddEntry(item.info.id, ++entryId, headword, text);
                 }

@@ -1,4 +1,5 @@
-// besedko-portal: the local portal service (import, synth, serve).
+// besedko-portal: the local portal service (import, synth, serve, check).
+#include "portal/EntryCheck.h"
 #include "portal/Importer.h"
 #include "portal/PortalServer.h"
 #include "portal/SearchIndex.h"
@@ -18,6 +19,7 @@ const char* const kUsage =
     "Usage:\n"
     "  besedko-portal import --db FILE --catalogue FILE [--dictd-dir DIR] [--quiet]\n"
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
+    "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
@@ -174,6 +176,11 @@ int main(int argc, char** argv) {
         }
         if (command == "serve") {
             return Serve(args);
+        }
+        if (command == "check") {
+            const EntryCheck::Report report = EntryCheck::CheckStore(Need(args, "--db"));
+            std::fputs(EntryCheck::Describe(report).c_str(), stdout);
+            return report.failed == 0 ? 0 : 1;
         }
         std::fprintf(stderr, "besedko-portal: unknown command %s\n%s", command.c_str(), kUsage);
         return 2;

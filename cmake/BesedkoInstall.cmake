@@ -14,8 +14,8 @@ function(besedko_install_man_page page)
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
-# The application's identity for software centres (AppStream) and where its web pages, with
-# the screenshot they show, are published.
+# The application's identity for software centres (AppStream) and where its web pages are
+# published; the metainfo's screenshot, resources/screenshots/besedko.png, belongs there.
 set(BESEDKO_APP_ID "si.zorvat.besedko" CACHE STRING "Reverse-domain id of the AppStream metainfo")
 set(BESEDKO_HOMEPAGE "https://zorvat.si/besedko" CACHE STRING
     "Home page; the metainfo's screenshot is <home page>/screenshots/besedko.png")

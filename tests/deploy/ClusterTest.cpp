@@ -222,7 +222,7 @@ TEST_F(ClusterTest, AKilledReplicaCostsNoRequestAndServesAgainOnceRestarted) {
         << load.Failures();
     EXPECT_GT(ReplicaRequests(2), 0) << "replica 2 took no traffic before it was killed";
 
-    // Killed outright, in the middle of its answers: no chance to finish or close cleanly.
+    // Killed outright under load: no chance to finish its answers or close its connections.
     ASSERT_EQ(kill(ReplicaPid(2), SIGKILL), 0);
     const int atKill = load.Answered();
     EXPECT_TRUE(WaitFor([&] { return Stat("r2", "status") == "DOWN"; }, std::chrono::seconds(30)))
@@ -230,7 +230,7 @@ TEST_F(ClusterTest, AKilledReplicaCostsNoRequestAndServesAgainOnceRestarted) {
     EXPECT_TRUE(WaitFor([&] { return load.Answered() >= atKill + 300; }, std::chrono::seconds(60)))
         << "the two other replicas answered only " << load.Answered() - atKill << " requests";
 
-    // Requests that met the dead replica before the health checks took it out were sent on.
+    // Requests that met the dead replica before HAProxy took it out went on to another one.
     EXPECT_GT(std::atoi(Stat("BACKEND", "wredis").c_str()), 0) << "no request was redispatched";
 
     ASSERT_EQ(Cluster("replica 2"), 0);

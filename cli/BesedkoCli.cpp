@@ -28,6 +28,10 @@ QString Field(QString text) {
 } // namespace
 
 int BesedkoCli::Run(const QStringList& arguments) {
+    if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+        std::fputs(kUsage, m_out);
+        return 0;
+    }
     Options options;
     if (!ParseOptions(arguments, options) || options.words.isEmpty())
         return Usage();

@@ -13,7 +13,7 @@ class BesedkoCli {
 public:
     BesedkoCli(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
 
-    // Exit status: 0 done, 2 bad command line or a request to the service failed (the first
+    // Exit status: 0 done (or --help), 2 bad command line or a request to the service failed (the first
     // failed request ends the command).
     int Run(const QStringList& arguments);
 

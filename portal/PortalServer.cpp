@@ -1,6 +1,7 @@
 #include "portal/PortalServer.h"
 
 #include "portal/EntryReader.h"
+#include "portal/InstalledData.h"
 #include "portal/MessagesFile.h"
 #include "portal/PortalHandlers.h"
 #include "portal/QueryEngine.h"
@@ -14,7 +15,7 @@
 #include <stdexcept>
 
 std::string PortalServer::DefaultSiteDir() {
-    return BESEDKO_PORTAL_SITE_DIR;
+    return InstalledData::Folder("site");
 }
 
 PortalServer::PortalServer(Options options) : m_options(std::move(options)) {

@@ -1,6 +1,7 @@
 // besedko-portal: the local portal service (import, synth, serve, check).
 #include "portal/EntryCheck.h"
 #include "portal/Importer.h"
+#include "portal/InstalledData.h"
 #include "portal/PortalServer.h"
 #include "portal/SearchIndex.h"
 #include "portal/SynthGenerator.h"
@@ -17,12 +18,13 @@ namespace {
 
 const char* const kUsage =
     "Usage:\n"
-    "  besedko-portal import --db FILE --catalogue FILE [--dictd-dir DIR] [--quiet]\n"
+    "  besedko-portal import --db FILE [--catalogue FILE] [--dictd-dir DIR] [--quiet]\n"
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
+    "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "With --port 0 the service picks a free port and prints it.\n";
 
 struct Arguments {
@@ -163,8 +165,9 @@ int main(int argc, char** argv) {
     try {
         const bool progress = args.flags.count("--quiet") == 0;
         if (command == "import") {
-            const auto result = Importer::Run(Need(args, "--db"), Need(args, "--catalogue"), progress,
-                                              Value(args, "--dictd-dir", "/usr/share/dictd"));
+            const auto result =
+                Importer::Run(Need(args, "--db"), Value(args, "--catalogue", InstalledData::DefaultCatalogue()),
+                              progress, Value(args, "--dictd-dir", "/usr/share/dictd"));
             std::printf("imported %d dictionaries, %llu entries\n", result.dictionaries,
                         static_cast<unsigned long long>(result.entries));
             return 0;

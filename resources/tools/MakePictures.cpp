@@ -2,9 +2,13 @@
 // The bitmaps are 24-bit: the splash window cuts its shape out of the colour RGB(254,254,254),
 // so every pixel outside the shape must be exactly that colour and no pixel inside may be.
 // Usage: besedko-make-pictures <art folder> <bitmaps folder>
+//        besedko-make-pictures --icons <svg> <folder> <size>...
+// The second form draws the application icon for the icon theme: <folder>/<N>x<N>/apps/<name>.png
+// for every size N, with its transparency kept.
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -86,12 +90,41 @@ const Picture kPictures[] = {
     {"317@2x.svg", "317@2x.png", 32, 32, false, qRgb(255, 255, 255)},
 };
 
+int MakeIcons(const QString& svg, const QDir& folder, const QStringList& sizes) {
+    const QString name = QFileInfo(svg).completeBaseName() + QStringLiteral(".png");
+    for (const QString& text : sizes) {
+        bool ok = false;
+        const int size = text.toInt(&ok);
+        if (!ok || size < 1 || size > 1024) {
+            std::fprintf(stderr, "not an icon size: %s\n", qPrintable(text));
+            return 2;
+        }
+        const QImage rendered = RenderSvg(svg, size, size);
+        if (rendered.isNull()) {
+            std::fprintf(stderr, "cannot render %s\n", qPrintable(svg));
+            return 1;
+        }
+        const QString apps = QStringLiteral("%1x%1/apps").arg(size);
+        const QString target = folder.filePath(apps + QLatin1Char('/') + name);
+        if (!folder.mkpath(apps) || !rendered.convertToFormat(QImage::Format_ARGB32).save(target, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 5 && args[1] == QLatin1String("--icons")) {
+        return MakeIcons(args[2], QDir(args[3]), args.mid(4));
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: besedko-make-pictures <art folder> <bitmaps folder>\n");
+        std::fprintf(stderr, "usage: besedko-make-pictures <art folder> <bitmaps folder>\n"
+                             "       besedko-make-pictures --icons <svg> <folder> <size>...\n");
         return 2;
     }
     const QDir art(QString::fromLocal8Bit(argv[1]));

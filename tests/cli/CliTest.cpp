@@ -139,4 +139,17 @@ TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
     EXPECT_NE(r.err.find("no filter at position 9"), std::string::npos) << r.err;
 }
 
+// Help alone is a request, not a mistake: the usage goes to standard output with status 0.
+TEST_F(CliTest, HelpAloneIsPrintedOnStandardOutput) {
+    for (const char* option : {"--help", "-h"}) {
+        const Result r = Run({QString::fromLatin1(option)}, false);
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.out.rfind("usage: besedko-cli", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    const Result r = Run({QStringLiteral("--help"), QStringLiteral("dictionaries")}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
 } // namespace

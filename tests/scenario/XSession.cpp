@@ -81,23 +81,28 @@ bool XSession::StartWindowManager() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_windowManager->setProcessEnvironment(environment);
-    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedChannels);
     m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!m_windowManager->waitForStarted(5000)) {
         m_error = QStringLiteral("openbox does not start: ") + m_windowManager->errorString();
         return false;
     }
-    // The window manager is there once it has announced itself on the root window.
+    // The window manager is there once it has announced itself on the root window. A loaded
+    // machine may take its time.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < 60000) {
+        if (m_windowManager->state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("openbox ended with status %1").arg(m_windowManager->exitCode());
+            return false;
+        }
         const QString check = Run(m_display, QStringLiteral("xprop"),
                                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (check.contains(QStringLiteral("window id")))
             return true;
         QThread::msleep(50);
     }
-    m_error = QStringLiteral("openbox did not take the display");
+    m_error = QStringLiteral("openbox did not take the display within a minute");
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "htmlview/HtmlView.h"
 
+#include "htmlview/HtmlListNumbers.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -36,6 +38,8 @@ void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     m_pContainer->SetClientSize(QSize(LayoutWidth(), int(viewport()->height() / m_dZoom)));
     m_pDocument =
         litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
+    if (m_pDocument)
+        HtmlListNumbers::Apply(m_pDocument->root());
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     m_nLaidOutWidth = -1;

@@ -134,6 +134,23 @@ TEST_F(Rendering, ListMarkersDiscCircleSquareAndNumber) {
     EXPECT_GT(Pixels::CountNear(image, marker(QStringLiteral("drugi")), red, 200), 5);
 }
 
+TEST_F(Rendering, OrderedListsCountTheirItemsFromTheirStart) {
+    // Each item's marker alone on a line of its own; a number drawn as "0." for each would
+    // make them all alike.
+    ShowBody(QStringLiteral("<ol><li>a</li><li>a</li><li>a</li></ol><ol start=\"2\"><li>b</li></ol>"));
+    const QImage image = view.RenderImage();
+    const auto markerOf = [&](const QString& word, int occurrence) {
+        const QRect box = WordBox(word, occurrence);
+        return image.copy(QRect(0, box.top(), box.left() - 1, box.height()));
+    };
+    const QImage first = markerOf(QStringLiteral("a"), 0), second = markerOf(QStringLiteral("a"), 1);
+    const QImage third = markerOf(QStringLiteral("a"), 2), started = markerOf(QStringLiteral("b"), 0);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    EXPECT_NE(first, third);
+    EXPECT_EQ(second, started) << "a list that starts at 2 begins with the marker \"2.\"";
+}
+
 TEST_F(Rendering, BackgroundsRoundedCornersAndClipping) {
     ShowBody(QStringLiteral("<div style=\"background-color: #00ff00; height: 40px\"></div>"
                             "<div style=\"background: #0000ff; width: 100px; height: 60px; border-radius: 20px\"></div>"

@@ -408,6 +408,18 @@ bool HtmlView::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+QString HtmlView::AttributeAt(const QPoint& documentPoint, const char* name) const {
+    if (!m_pDocument)
+        return {};
+    litehtml::element::ptr element = m_pDocument->root()->get_element_by_point(documentPoint.x(), documentPoint.y(),
+                                                                               documentPoint.x(), documentPoint.y());
+    for (; element; element = element->parent()) {
+        if (const litehtml::tchar_t* value = element->get_attr(name))
+            return QString::fromUtf8(value);
+    }
+    return {};
+}
+
 void HtmlView::UpdateCursor(const QPoint& documentPoint) {
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (m_strCursor == QLatin1String("pointer")) {

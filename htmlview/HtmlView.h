@@ -55,8 +55,12 @@ public:
     QImage RenderImage(qreal devicePixelRatio = 1.0) const;
 
     const HtmlTextMap& TextMap() const { return m_textMap; }
-    // Where a point of the document lies in the viewport, with scrolling and zoom.
+    // Where a point of the document lies in the viewport, with scrolling and zoom, and back.
     QPoint DocumentToViewport(const QPoint& point) const;
+    QPoint ViewportToDocumentPoint(const QPoint& point) const { return ViewportToDocument(QPointF(point)); }
+    // The attribute `name` of the element drawn at `documentPoint`, or of the nearest element
+    // around it that has one; empty when none has.
+    QString AttributeAt(const QPoint& documentPoint, const char* name) const;
 
 signals:
     void documentComplete();

@@ -7,9 +7,11 @@
 #include "search/CSearchHost.h"
 #include "service/CPortalApi.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
@@ -109,6 +111,31 @@ void CBesedkoView::OnAnchorClicked(const QString& href) {
     const QUrl target = m_webPage.resolved(QUrl(href));
     if (WebAddress::IsWebAddress(target.toString()))
         ShowWebPage(target);
+}
+
+QString CBesedkoView::CrossReferenceWord(const QString& href) const {
+    if (m_strWebSearchPrefix.isEmpty() || !href.startsWith(m_strWebSearchPrefix))
+        return {};
+    return QUrl::fromPercentEncoding(href.mid(m_strWebSearchPrefix.size()).toUtf8());
+}
+
+void CBesedkoView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_pressPos = event->position().toPoint();
+    HtmlView::mousePressEvent(event);
+}
+
+void CBesedkoView::mouseReleaseEvent(QMouseEvent* event) {
+    HtmlView::mouseReleaseEvent(event);
+    // A click on a cross-reference of an entry looks its word up, as typing it would. The page
+    // keeps it an inert span with its address; every other address stays inert.
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !m_webPage.isEmpty() ||
+        (at - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    const QString word = CrossReferenceWord(AttributeAt(ViewportToDocumentPoint(at), "href"));
+    if (!word.isEmpty())
+        m_host.LookUp(word);
 }
 
 void CBesedkoView::focusInEvent(QFocusEvent* event) {

@@ -45,8 +45,14 @@ public:
     // The last page composed by ShowHtml.
     QString m_strPage;
 
+    // The word a cross-reference looks up, when `href` is the web-search prefix and a word; empty
+    // for any other address.
+    QString CrossReferenceWord(const QString& href) const;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // What a page may load: for an entry the stylesheet file alone, for a web page what its own
@@ -58,6 +64,7 @@ private:
     CSearchHost& m_host;
     QString m_strWebSearchPrefix;
     QUrl m_webPage;
+    QPoint m_pressPos; // where the left button went down, to tell a click from a selection
     // The stylesheet file as last read, kept while the file is unchanged.
     QString m_strStylesheetPath;
     QDateTime m_stylesheetModified;

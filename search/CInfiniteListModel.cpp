@@ -21,6 +21,8 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const {
         return m_host.GetRowText(row).left(CListViewEx::MaxTextLength);
     case CListViewEx::ImageIndexRole:
         return m_host.GetRowImage(row);
+    case Qt::ToolTipRole:
+        return m_host.GetRowToolTip(row);
     default:
         return {};
     }

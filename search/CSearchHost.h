@@ -20,10 +20,14 @@ public:
     // The search flow.
     virtual int Search(const QString& word) = 0;
     virtual void ShowVersion() = 0;
+    // `word` in the input box, looked up as if typed there and Enter pressed.
+    virtual void LookUp(const QString& word) = 0;
 
     // The list's questions about its rows, and the entry of a selected row.
     virtual QString GetRowText(int row) = 0;
     virtual int GetRowImage(int row) = 0;
+    // What a row's tooltip says: the whole headword and its dictionary.
+    virtual QString GetRowToolTip(int row) = 0;
     virtual void FillImageList(CInfiniteListView& list) = 0;
     virtual void ShowEntry(int row) = 0;
 

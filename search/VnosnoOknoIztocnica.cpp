@@ -111,16 +111,25 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
         }
     }
     if (IsEnter(event->key())) {
-        m_host.SetPageMode(CSearchHost::PageEntries);
-        const QString typed = text();
-        if (typed.toLower() == QLatin1String("besedko:verzija"))
-            m_host.ShowVersion();
-        else
-            m_host.Search(typed);
-        SelectWholeText();
+        OnEnter();
         return;
     }
     QLineEdit::keyReleaseEvent(event);
+}
+
+void VnosnoOknoIztocnica::OnEnter() {
+    m_host.SetPageMode(CSearchHost::PageEntries);
+    const QString typed = text();
+    if (typed.toLower() == QLatin1String("besedko:verzija"))
+        m_host.ShowVersion();
+    else
+        m_host.Search(typed);
+    SelectWholeText();
+}
+
+void VnosnoOknoIztocnica::LookUp(const QString& word) {
+    setText(FittingPrefix(word));
+    OnEnter();
 }
 
 void VnosnoOknoIztocnica::SelectWholeText() {

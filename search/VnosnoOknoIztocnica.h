@@ -16,6 +16,8 @@ public:
     bool Fits(const QString& text) const;
     // The longest beginning of `text` that fits the box.
     QString FittingPrefix(const QString& text) const;
+    // `text` in the box and looked up, exactly as if typed and Enter released.
+    void LookUp(const QString& text);
 
     // 0: the next left-button release selects the whole text; otherwise clicks place the caret.
     int m_nClickState = 0;
@@ -29,6 +31,8 @@ protected:
 
 private:
     void SelectWholeText();
+    // What the release of Enter does: the version page or a search, then the whole text selected.
+    void OnEnter();
     void PasteWhatFits();
 
     CSearchHost& m_host;

@@ -73,7 +73,10 @@ CMainFrame::CMainFrame(Environment environment)
 }
 
 void CMainFrame::PlaceOnScreen() {
-    // Nothing is remembered between runs: a comfortable size, centred on the screen.
+    // Where the window was left, when that is still on a screen; otherwise a comfortable size,
+    // centred.
+    if (RestoreWindowGeometry())
+        return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;

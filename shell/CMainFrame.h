@@ -108,8 +108,10 @@ public:
     int PositionList();
     int SearchAndCount(const QString& word, bool selectFirst);
     void ShowVersion() override;
+    void LookUp(const QString& word) override;
     QString GetRowText(int row) override;
     int GetRowImage(int row) override;
+    QString GetRowToolTip(int row) override;
     void FillImageList(CInfiniteListView& list) override;
     void ShowEntry(int row) override;
     CBesedkoView* FindEntryView() const override;
@@ -157,6 +159,10 @@ private:
     void OnTabReleased();
     void OnSizeMoveStep(const QRect& before);
     void UpdateMinimumSize();
+    // The window's size, place and maximised state, kept in the profile from one run to the next.
+    static constexpr const char* WindowGeometryKey = "WindowGeometry";
+    void SaveWindowGeometry();
+    bool RestoreWindowGeometry();
 
     void CreateSplash();
     void PlaceOnScreen();

@@ -5,6 +5,7 @@
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
+#include "search/VnosnoOknoIztocnica.h"
 #include "service/CExecImageVersion.h"
 #include "service/CIconCache.h"
 #include "shell/MyCMFCCaptionBar.h"
@@ -64,11 +65,31 @@ void CMainFrame::ShowVersion() {
         return;
     const QString path = QCoreApplication::applicationFilePath().left(260);
     CExecImageVersion version;
-    view->ShowHtml(QStringLiteral("Verzija:") + version.GetFileVersion() + QStringLiteral("<br/>Pot:") + path);
+    // The path is text, whatever characters a folder's name holds.
+    view->ShowHtml(QStringLiteral("Verzija:") + version.GetFileVersion() + QStringLiteral("<br/>Pot:") +
+                   path.toHtmlEscaped());
 }
 
 QString CMainFrame::GetRowText(int row) {
     return m_api.GetHitHeadword(row, m_wndSearchPane->GetSearchText());
+}
+
+void CMainFrame::LookUp(const QString& word) {
+    if (m_wndSearchPane)
+        m_wndSearchPane->m_pInput->LookUp(word);
+}
+
+QString CMainFrame::GetRowToolTip(int row) {
+    // From what the window holds: a tooltip never sends a request of its own.
+    const int first = m_api.m_nWindowFirst;
+    if (first < 0 || row < first || row > m_api.m_nWindowLast)
+        return {};
+    const CZadetek& hit = m_api.m_hits[size_t(row - first)];
+    const QString dictionary = m_api.GetDictionaryNameById(hit.m_nDictionaryId);
+    QString tip = QStringLiteral("<b>%1</b>").arg(hit.m_strHeadword.toHtmlEscaped());
+    if (!dictionary.isEmpty())
+        tip += QStringLiteral("<br>%1").arg(dictionary.toHtmlEscaped());
+    return tip;
 }
 
 int CMainFrame::GetRowImage(int row) {

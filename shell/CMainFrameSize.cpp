@@ -2,11 +2,13 @@
 // and the focus that each activation of the window hands to the input box.
 #include "shell/CMainFrame.h"
 
+#include "platform/SettingsStore.h"
 #include "search/IskalnoOknoInSeznam.h"
 
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -24,6 +26,10 @@ bool CMainFrame::event(QEvent* event) {
         break;
     case QEvent::Show:
         UpdateMinimumSize();
+        break;
+    case QEvent::WindowStateChange:
+        if (isVisible())
+            SaveWindowGeometry();
         break;
     default:
         break;
@@ -61,10 +67,32 @@ bool CMainFrame::SizeMoveInProgress() const {
 }
 
 void CMainFrame::OnExitSizeMove() {
+    SaveWindowGeometry();
     // Only a new height changes how many rows the list shows; a wider or moved window keeps them.
     if (frameGeometry().height() == m_rcSizeMove.height() || m_nPageMode != PageEntries || !m_wndSearchPane)
         return;
     Search(m_wndSearchPane->GetSearchText());
+}
+
+void CMainFrame::SaveWindowGeometry() {
+    m_settings.WriteString(SettingsStore::ProfileGroup(), WindowGeometryKey,
+                           QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool CMainFrame::RestoreWindowGeometry() {
+    const QString stored = m_settings.ReadString(SettingsStore::ProfileGroup(), WindowGeometryKey);
+    if (stored.isEmpty() || !restoreGeometry(QByteArray::fromBase64(stored.toLatin1())))
+        return false;
+    // A screen that is gone, or a smaller one, must not leave the window where nobody sees it:
+    // enough of it to take hold of must lie on some screen.
+    const QRect frame = isMaximized() ? geometry() : frameGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        if (shown.width() >= 100 && shown.height() >= 50 &&
+            screen->availableGeometry().contains(frame.topLeft() + QPoint(20, 10)))
+            return true;
+    }
+    return false;
 }
 
 void CMainFrame::UpdateMinimumSize() {

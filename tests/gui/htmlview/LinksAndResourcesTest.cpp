@@ -144,3 +144,9 @@ TEST_F(Resources, RelativeAddressesResolveAgainstTheBaseAndTheLoaderFeedsThem) {
 }
 
 } // namespace
+
+TEST_F(Links, TheAttributeUnderAPointComesFromTheNearestElementThatHasIt) {
+    ShowBody(QStringLiteral("<p>prej <span href=\"x:1\"><b>znotraj</b></span> potem</p>"));
+    EXPECT_EQ(view.AttributeAt(WordBox(QStringLiteral("znotraj")).center(), "href"), QStringLiteral("x:1"));
+    EXPECT_TRUE(view.AttributeAt(WordBox(QStringLiteral("potem")).center(), "href").isEmpty());
+}

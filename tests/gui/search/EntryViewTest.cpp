@@ -1,6 +1,7 @@
 // The entry view: the page is styled by the local stylesheet and loads nothing else; entries of
 // any size go in from memory; the welcome page comes from the portal's site and no entry
 // overwrites it; the focus rule; and a picture of the whole window after a search.
+#include "htmlview/HtmlTextMap.h"
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
@@ -106,6 +107,49 @@ TEST_F(EntryView, FocusHandedToTheViewGoesToTheInputBoxAClickKeepsIt) {
     view->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE(view->hasFocus());
+}
+
+// Where the word `text` is drawn in the view, in viewport pixels; the centre of its first run.
+QPoint WordInView(const CBesedkoView* view, const QString& text) {
+    for (const HtmlTextMap::Run& run : view->TextMap().Runs()) {
+        if (view->TextMap().Text().mid(run.start, run.length) == text)
+            return view->DocumentToViewport(run.box.center());
+    }
+    return {-1, -1};
+}
+
+TEST_F(EntryView, AClickOnACrossReferenceLooksItsWordUpAndOtherLinksStayInert) {
+    window->frame->m_strCssPath.clear();
+    const std::string base = window->server.BaseUrl().toStdString();
+    const QString fragment = QString::fromStdString(
+        "<p><a href=\"/Search.aspx/hi%C5%A1a\">hiša</a> <a href=\"" + base +
+        "/drugam\">spletna</a> "
+        "<a href=\"file:///etc/passwd\">datoteka</a> <a href=\"javascript:alert(1)\">skripta</a></p>");
+    view->SetWebSearchPrefix(window->server.BaseUrl() + QStringLiteral("/Search.aspx/"));
+    const struct {
+        const char* word;
+        bool looksUp;
+    } cases[] = {{"spletna", false}, {"datoteka", false}, {"skripta", false}, {"hiša", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        window->frame->m_nPageMode = 1;
+        view->ShowHtml(fragment);
+        const QPoint at = WordInView(view, QString::fromUtf8(c.word));
+        ASSERT_GE(at.x(), 0);
+        window->ClearRequests();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        if (c.looksUp) {
+            // As typing the word and pressing Enter: the word in the box, whole; one search for it.
+            EXPECT_EQ(window->input->text(), QStringLiteral("hiša"));
+            EXPECT_EQ(window->input->selectedText(), QStringLiteral("hiša"));
+            ASSERT_FALSE(window->SearchRequests().empty());
+            EXPECT_NE(window->SearchRequests().front().find("query=hi%c5%a1a"), std::string::npos)
+                << window->SearchRequests().front();
+        } else {
+            EXPECT_TRUE(window->server.Requests().empty()) << window->server.Requests().front();
+        }
+    }
 }
 
 TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {

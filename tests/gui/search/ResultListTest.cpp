@@ -165,6 +165,20 @@ TEST(ResultList, StartUpWithAWelcomePageUndoesTheFirstSelection) {
     EXPECT_EQ(window.EntryRows(), std::vector<int>{2});
 }
 
+TEST(ResultList, ARowsTooltipNamesItsWholeHeadwordAndDictionaryWithoutARequest) {
+    SearchWindow window(1000);
+    window.SearchFor(QStringLiteral("beseda"));
+    window.ClearRequests();
+    const QModelIndex held = window.list->model()->index(4, 0);
+    // Row 4 is dictionary 58 of the sample catalogue (rows go round its three dictionaries).
+    EXPECT_EQ(
+        held.data(Qt::ToolTipRole).toString(),
+        QStringLiteral("<b>%1</b><br>Splošni angleški slovar").arg(QString::fromStdString(FakePortal::HeadwordOf(4))));
+    // A row the window does not hold has no tooltip, and asking for one fetches nothing.
+    EXPECT_TRUE(window.list->model()->index(900, 0).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(window.server.Requests().empty());
+}
+
 TEST(ResultList, DraggingWithTheButtonHeldFetchesOnlyTheClickedRow) {
     SearchWindow window(100);
     ASSERT_TRUE(window.created);

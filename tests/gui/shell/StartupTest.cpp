@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -139,6 +141,27 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_EQ(viewTopLeft.y(), barTopLeft.y() + 30);
     EXPECT_EQ(viewTopLeft.x(), barTopLeft.x());
     EXPECT_GE(barTopLeft.x(), frame.m_wndOutlookBar->geometry().right());
+}
+
+TEST(StartupTest, TheWindowComesBackWhereItWasLeftAndNeverOffScreen) {
+    ShellStart start;
+    ASSERT_TRUE(start.Start());
+    start.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(start.frame.get()));
+    const QRect left(QPoint(40, 30), QSize(760, 520));
+    start.frame->setGeometry(left);
+    QTRY_VERIFY(!start.frame->SizeMoveInProgress());
+    const QRect before = start.frame->geometry();
+
+    ASSERT_TRUE(start.Start()); // the next run, on the same profile
+    EXPECT_EQ(start.frame->geometry(), before);
+
+    // A place no screen shows any more: the window opens where it can be seen.
+    start.frame->setGeometry(QRect(QPoint(40000, 30000), QSize(760, 520)));
+    start.frame->OnExitSizeMove();
+    ASSERT_TRUE(start.Start());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(start.frame->geometry().center())) << start.frame->geometry().x();
 }
 
 TEST(StartupTest, UnreachableServiceStillStarts) {

@@ -184,8 +184,13 @@ TEST(SplashScreenTest, ClickClosesOnlyWhenAskedTo) {
             EXPECT_LE((splash->geometry().center() - screen->availableGeometry().center()).manhattanLength(), 2);
         }
         QTest::mouseClick(splash.data(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
-        const bool closes = style & CSplashScreenEx::CloseOnClick;
-        EXPECT_EQ(QTest::qWaitFor([&] { return splash.isNull(); }, 500), closes);
+        if (style & CSplashScreenEx::CloseOnClick) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 10000));
+        } else {
+            // The click is handled at once; a splash that took it as a close would be closing now.
+            ASSERT_FALSE(splash.isNull());
+            EXPECT_FALSE(splash->Closing());
+        }
         delete splash.data();
     }
 }

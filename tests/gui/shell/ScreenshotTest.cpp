@@ -1,6 +1,10 @@
-// The main window after a start on a test portal, photographed on a real X server so that the
-// entry view's page is in the picture. The file goes to BESEDKO_SCREENSHOT_DIR (default: a
-// folder in the temporary directory) for people to look at.
+// The main window after a start on a test portal, photographed on a real X server, and the
+// notice dialogs. The files go to BESEDKO_SCREENSHOT_DIR (default: a folder in the temporary
+// directory) for people to look at; the tests check that a person would see what matters.
+#include "search/CBesedkoView.h"
+#include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
+#include "search/StaticSteviloRezultatov.h"
 #include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 
@@ -10,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,31 @@ QString ScreenshotFolder() {
         folder = QDir::temp().filePath(QStringLiteral("besedko-screenshots"));
     QDir().mkpath(folder);
     return folder;
+}
+
+// The share of the pixels that are not `background`.
+double Ink(const QImage& image, const QColor& background) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qsizetype ink = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ink += (rgb.pixel(x, y) & 0xffffff) != (background.rgb() & 0xffffff);
+    const qsizetype pixels = qsizetype(rgb.width()) * rgb.height();
+    return pixels > 0 ? double(ink) / double(pixels) : 0;
+}
+
+// How many pixels are within `tolerance` (summed over the channels) of `colour`.
+int Near(const QImage& image, const QColor& colour, int tolerance = 60) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                         std::abs(pixel.blue() - colour.blue()) <=
+                     tolerance;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -58,8 +86,7 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
     frame.resize(1000, 640);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    // The first row's entry is on its way into the view: give the page time to be drawn.
-    QTest::qWait(2500);
+    QTRY_VERIFY(!frame.FindEntryView()->TextMap().Text().isEmpty());
     EXPECT_FALSE(frame.m_wndCaptionBar->Text().isEmpty());
 
     QPixmap shot;
@@ -70,13 +97,17 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
         shot = frame.grab();
     ASSERT_FALSE(shot.isNull());
 
-    // Something was drawn: a window of one colour would mean nothing but the background.
-    const QImage image = shot.toImage().scaled(100, 64);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20);
+    // What a person sees: the count in its label, the entry's text, the dictionary's name in
+    // orange, an icon in the list.
+    const QImage image = shot.toImage();
+    const QPoint origin = frame.geometry().topLeft() - frame.frameGeometry().topLeft();
+    const auto part = [&](QWidget* widget) {
+        return image.copy(QRect(widget->mapTo(&frame, QPoint(0, 0)) + origin, widget->size()));
+    };
+    EXPECT_GT(Ink(part(frame.m_wndSearchPane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count";
+    EXPECT_GT(Ink(part(frame.FindEntryView()->viewport()), Qt::white), 0.005) << "no entry text";
+    EXPECT_GT(Near(part(frame.m_wndCaptionBar), QColor(249, 104, 30)), 20) << "no dictionary name";
+    EXPECT_GT(Ink(part(frame.m_wndSearchPane->m_pList->viewport()), Qt::white), 0.02) << "no rows";
 
     const QString path = QDir(ScreenshotFolder()).filePath(QStringLiteral("main-window.png"));
     ASSERT_TRUE(shot.save(path));
@@ -99,7 +130,7 @@ TEST(ScreenshotTest, NoticeDialogs) {
     start.SetMessages(messages);
     std::vector<QString> paths;
     auto photograph = [&paths](MessageDialog& dialog) {
-        QTest::qWait(200);
+        (void)QTest::qWaitForWindowExposed(&dialog);
         const QString path =
             QDir(ScreenshotFolder()).filePath(QStringLiteral("dialog-%1.png").arg(dialog.TemplateId()));
         if (dialog.grab().save(path))
@@ -114,7 +145,11 @@ TEST(ScreenshotTest, NoticeDialogs) {
                                 DialogAnswerer::ClickDefault()(dialog);
                             }});
     ASSERT_TRUE(start.Start());
-    EXPECT_EQ(paths.size(), 2u);
-    for (const QString& path : paths)
+    ASSERT_EQ(paths.size(), 2u);
+    for (const QString& path : paths) {
         std::printf("screenshot: %s\n", qPrintable(path));
+        // Each dialog shows its text: dark letters on the light dialog.
+        const QImage picture(path);
+        EXPECT_GT(Near(picture, Qt::black, 120), 200) << qPrintable(path);
+    }
 }

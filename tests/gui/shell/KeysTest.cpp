@@ -149,6 +149,20 @@ TEST_F(KeysTest, CopyTakesTheFocusedSelectionFirstAndNeverGoesSilent) {
     }
 }
 
+TEST_F(KeysTest, CopyWithNothingSelectedInTheBoxTakesTheEntrysSelection) {
+    Search(QStringLiteral("beseda"));
+    CBesedkoView* view = frame->FindEntryView();
+    view->SelectAll();
+    ASSERT_TRUE(view->HasSelection());
+    QGuiApplication::clipboard()->setText(QStringLiteral("prej"));
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+    input->deselect();
+    Stroke(Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), view->SelectedText());
+    EXPECT_TRUE(view->SelectedText().contains(QStringLiteral("beseda")));
+}
+
 TEST_F(KeysTest, CutTakesTheInputBoxSelection) {
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier}}) {

@@ -9,9 +9,6 @@ OUT=$2
 URL=${3:-http://127.0.0.1:8765}
 CLI="$(dirname "$0")/../../build/cli/besedko-cli"
 mkdir -p "$OUT"
-PROFILE=$(mktemp -d)
-trap 'kill "$PID" 2>/dev/null || true; rm -rf "$PROFILE"' EXIT
-
 # word, dictionary id, name of the picture
 ENTRIES=(
     "house 58 gcide-house" "table 58 gcide-table" "dog 59 wordnet-dog" "run 59 wordnet-run"
@@ -19,15 +16,10 @@ ENTRIES=(
     "ftp 60 foldoc-ftp" "kernel 60 foldoc-kernel" "hacker 61 jargon-hacker"
 )
 
-XDG_CONFIG_HOME=$PROFILE BESEDKO_SERVICE_URL=$URL QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$BINARY" &
-PID=$!
-for _ in $(seq 1 100); do
-    WINDOW=$(xdotool search --onlyvisible --name '^Besedko$' 2>/dev/null | head -1 || true)
-    [ -n "$WINDOW" ] && break
-    sleep 0.2
-done
+trap 'kill "$PID" 2>/dev/null || true; rm -rf "$PROFILE"' EXIT
+source "$(dirname "$0")/start-besedko.sh"
 xdotool windowsize "$WINDOW" 1100 760
-sleep 2
+sleep 1
 xdotool key ctrl+1 # every dictionary
 sleep 1
 for entry in "${ENTRIES[@]}"; do

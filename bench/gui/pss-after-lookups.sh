@@ -7,17 +7,8 @@
 set -euo pipefail
 BINARY=$1
 URL=${2:-http://127.0.0.1:8765}
-PROFILE=$(mktemp -d)
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$PROFILE"' EXIT
-
-XDG_CONFIG_HOME=$PROFILE BESEDKO_SERVICE_URL=$URL QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$BINARY" &
-PID=$!
-for _ in $(seq 1 100); do
-    WINDOW=$(xdotool search --onlyvisible --name '^Besedko$' 2>/dev/null | head -1 || true)
-    [ -n "$WINDOW" ] && break
-    sleep 0.2
-done
-sleep 2
+source "$(dirname "$0")/start-besedko.sh"
 for word in miza house table dog run hacker kernel ftp Haus voda; do
     xdotool type --delay 30 "$word"
     xdotool key Return

@@ -33,6 +33,14 @@ protected:
     }
 
     static QString Label(CMainFrame& frame) { return frame.m_wndSearchPane->m_pCountLabel->Text(); }
+
+    // The window started and shown, with a search for "beseda" done.
+    void StartAndSearch(ShellStart& start) {
+        ASSERT_TRUE(start.Start());
+        Show(*start.frame);
+        start.frame->m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
+        start.frame->Search(QStringLiteral("beseda"));
+    }
     static QString Page(CMainFrame& frame) { return frame.FindEntryView()->m_strPage; }
 };
 
@@ -84,12 +92,9 @@ TEST_F(OutageTest, EachFailureIsNamedInTheLabelAndExplainedInTheEntryView) {
 
 TEST_F(OutageTest, AFailedEntryIsNamedAndTheNextGoodOneClearsIt) {
     ShellStart start(5000);
-    ASSERT_TRUE(start.Start());
+    StartAndSearch(start);
     CMainFrame& frame = *start.frame;
-    Show(frame);
     CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
-    frame.m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
-    frame.Search(QStringLiteral("beseda"));
     ASSERT_TRUE(Label(frame).startsWith(QStringLiteral("Najdenih: 5000")));
 
     const TestServer::Reply good = {200, PortalFixtures::EntryXml("<p>vnos</p>")};
@@ -147,12 +152,9 @@ TEST_F(OutageTest, AStartWithoutThePortalShowsWhyAndTheFirstSearchAfterItRecover
 
 TEST_F(OutageTest, RowsDrawnEmptyDuringAnOutageAreDrawnWhenTheirPageArrives) {
     ShellStart start(100000);
-    ASSERT_TRUE(start.Start());
+    StartAndSearch(start);
     CMainFrame& frame = *start.frame;
-    Show(frame);
     CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
-    frame.m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
-    frame.Search(QStringLiteral("beseda"));
 
     // The portal stops answering, and the list is scrolled far away: its rows come out empty.
     start.server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});

@@ -9,33 +9,40 @@
 
 namespace {
 
-std::vector<std::string_view> CodePoints(std::string_view text) {
-    std::vector<std::string_view> points;
+// Code points as numbers, with "*" and "?" of a pattern as the values below.
+constexpr uint32_t kStar = 0xFFFFFFFF;
+constexpr uint32_t kOne = 0xFFFFFFFE;
+
+std::vector<uint32_t> CodePoints(std::string_view text, bool pattern) {
+    std::vector<uint32_t> points;
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min<size_t>(TextFolding::SequenceLength(static_cast<unsigned char>(text[i])),
-                                          text.size() - i);
-        points.push_back(text.substr(i, n));
+        const size_t n =
+            std::min<size_t>(TextFolding::SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        uint32_t value = 0;
+        for (size_t k = 0; k < n; ++k)
+            value = value << 8 | static_cast<unsigned char>(text[i + k]);
+        if (pattern && value == '*')
+            value = kStar;
+        else if (pattern && value == '?')
+            value = kOne;
+        points.push_back(value);
         i += n;
     }
     return points;
 }
 
 bool ReferenceMatch(std::string_view pattern, std::string_view text) {
-    const auto p = CodePoints(pattern);
-    const auto t = CodePoints(text);
+    const auto p = CodePoints(pattern, true);
+    const auto t = CodePoints(text, false);
     // row[j]: the pattern so far matches the first j code points of the text.
-    std::vector<char> row(t.size() + 1, 0);
+    std::vector<char> row(t.size() + 1, 0), next(t.size() + 1, 0);
     row[0] = 1;
-    for (const std::string_view unit : p) {
-        std::vector<char> next(t.size() + 1, 0);
-        for (size_t j = 0; j <= t.size(); ++j) {
-            if (unit == "*") {
-                next[j] = row[j] || (j > 0 && next[j - 1]);
-            } else if (j > 0) {
-                next[j] = row[j - 1] && (unit == "?" || unit == t[j - 1]);
-            }
+    for (const uint32_t unit : p) {
+        next[0] = unit == kStar && row[0];
+        for (size_t j = 1; j <= t.size(); ++j) {
+            next[j] = unit == kStar ? (row[j] || next[j - 1]) : (row[j - 1] && (unit == kOne || unit == t[j - 1]));
         }
-        row = std::move(next);
+        row.swap(next);
     }
     return row[t.size()] != 0;
 }

@@ -31,10 +31,18 @@ bool WellFormed(const std::string& xml) {
     return bool(doc.load_buffer(xml.data(), xml.size()));
 }
 
+InProcessPortal* g_portal = nullptr;
+
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static InProcessPortal portal;
+    g_portal = &portal;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InProcessPortal& portal = *g_portal;
     std::string_view target, host;
     FuzzSupport::Split(FuzzSupport::Bytes(data, size), "\n", target, host);
     const std::string safeTarget = RequestLineSafe(target);

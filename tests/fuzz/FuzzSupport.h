@@ -9,6 +9,8 @@
 
 // Every fuzz target defines this; libFuzzer calls it, and so does ReplayMain in the plain build.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target with slow preparation does it here, outside the time-out of the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace FuzzSupport {
 

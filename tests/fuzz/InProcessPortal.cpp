@@ -63,7 +63,7 @@ public:
 
 InProcessPortal::InProcessPortal() {
     const std::string db = FuzzSupport::ScratchDir() + "/store.db";
-    SynthGenerator::Run(db, 4, 3000, false);
+    SynthGenerator::Run(db, 3, 1500, false);
     const std::string messages = FuzzSupport::WriteScratchFile("messages.txt", "welcome = http://example.org/\n"
                                                                                "[news]\nid = 5\ntitle = Novo\n"
                                                                                "body = a\\nb\n[upgrade]\nid = 6\n"

@@ -31,7 +31,7 @@ void CollectText(pugi::xml_node node, std::string& out) {
 
 bool IsUtf8(const char* text) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(text));
+    const QString decoded = decoder.decode(QByteArrayView(text)); // decoding happens on conversion
     return !decoder.hasError();
 }
 

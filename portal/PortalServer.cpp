@@ -6,9 +6,11 @@
 #include "portal/QueryEngine.h"
 #include "portal/SearchIndex.h"
 #include "portal/SitePages.h"
+#include "portal/StoreCheck.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -21,9 +23,12 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
+    StoreCheck::Verify(m_options.dbPath);
+    // The entry reader's connections are opened first and hold the file the index is then read
+    // from, whatever an import puts under its name afterwards.
+    m_reader = std::make_unique<EntryReader>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
     m_index = std::make_unique<SearchIndex>(m_options.dbPath);
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
-    m_reader = std::make_unique<EntryReader>(m_options.dbPath);
     m_messages = std::make_unique<MessagesFile>(
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);

@@ -26,7 +26,10 @@ public:
         std::string messagesPath;
         std::string siteDir;   // empty: the pages shipped with the portal
         std::string publicUrl; // base of the welcome address; empty: from the Host header
-        int threads = 32;
+        // Each open connection holds a worker while it is open (an idle one up to the 2 s
+        // keep-alive limit), so there are enough for a few hundred clients and idle connections
+        // at once; waiting workers cost a little memory and no time.
+        int threads = 512;
         bool logRequests = false;
         size_t cacheResults = 256;
     };

@@ -56,6 +56,10 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     }
 }
 
+void PortalServer::InstallHandlers(httplib::Server& server) {
+    m_handlers->Install(server);
+}
+
 PortalServer::~PortalServer() {
     Stop();
 }

@@ -47,6 +47,9 @@ public:
     int Start();
     void Stop();
 
+    // The service's handlers on another server too, one that is fed requests from memory.
+    void InstallHandlers(httplib::Server& server);
+
     int Port() const { return m_port; }
     const SearchIndex& Index() const { return *m_index; }
     QueryEngine& Engine() { return *m_engine; }

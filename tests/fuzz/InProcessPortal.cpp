@@ -1,13 +1,7 @@
 #include "InProcessPortal.h"
 
 #include "FuzzSupport.h"
-#include "portal/EntryReader.h"
-#include "portal/MessagesFile.h"
-#include "portal/PortalHandlers.h"
 #include "portal/PortalServer.h"
-#include "portal/QueryEngine.h"
-#include "portal/SearchIndex.h"
-#include "portal/SitePages.h"
 #include "portal/SynthGenerator.h"
 
 #include <httplib.h>
@@ -62,27 +56,24 @@ public:
 };
 
 InProcessPortal::InProcessPortal() {
-    const std::string db = FuzzSupport::ScratchDir() + "/store.db";
-    SynthGenerator::Run(db, 3, 1500, false);
-    const std::string messages = FuzzSupport::WriteScratchFile("messages.txt", "welcome = http://example.org/\n"
-                                                                               "[news]\nid = 5\ntitle = Novo\n"
-                                                                               "body = a\\nb\n[upgrade]\nid = 6\n"
-                                                                               "url = http://example.org/u\n"
-                                                                               "title = Nova\nrequired = false\n"
-                                                                               "below = 1.1\n");
-    m_index = std::make_unique<SearchIndex>(db);
-    m_engine = std::make_unique<QueryEngine>(*m_index, 64);
-    m_reader = std::make_unique<EntryReader>(db);
-    m_messages = std::make_unique<MessagesFile>(MessagesFile::Load(messages));
-    m_site = std::make_unique<SitePages>(PortalServer::DefaultSiteDir(), *m_index, *m_engine, *m_reader);
-    m_open = std::make_unique<PortalHandlers>(
-        PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages, *m_site, "", ""});
-    m_keyed = std::make_unique<PortalHandlers>(
-        PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages, *m_site, "fuzzkey", ""});
+    PortalServer::Options options;
+    options.dbPath = FuzzSupport::ScratchDir() + "/store.db";
+    SynthGenerator::Run(options.dbPath, 3, 1500, false);
+    options.messagesPath = FuzzSupport::WriteScratchFile("messages.txt", "welcome = http://example.org/\n"
+                                                                         "[news]\nid = 5\ntitle = Novo\n"
+                                                                         "body = a\\nb\n[upgrade]\nid = 6\n"
+                                                                         "url = http://example.org/u\n"
+                                                                         "title = Nova\nrequired = false\n"
+                                                                         "below = 1.1\n");
+    options.threads = 4;
+    options.cacheResults = 64;
+    m_open = std::make_unique<PortalServer>(options);
+    options.key = "fuzzkey";
+    m_keyed = std::make_unique<PortalServer>(options);
     m_openServer = std::make_unique<Server>();
     m_keyedServer = std::make_unique<Server>();
-    m_open->Install(*m_openServer);
-    m_keyed->Install(*m_keyedServer);
+    m_open->InstallHandlers(*m_openServer);
+    m_keyed->InstallHandlers(*m_keyedServer);
 }
 
 InProcessPortal::~InProcessPortal() = default;

@@ -4,12 +4,7 @@
 #include <string>
 #include <string_view>
 
-class EntryReader;
-class MessagesFile;
-class PortalHandlers;
-class QueryEngine;
-class SearchIndex;
-class SitePages;
+class PortalServer;
 
 // The portal's request handling without a socket: a small synthetic store, the real handlers
 // installed on an HTTP server, and each request fed to the server's request processing from
@@ -31,13 +26,8 @@ public:
 private:
     class Server;
 
-    std::unique_ptr<SearchIndex> m_index;
-    std::unique_ptr<QueryEngine> m_engine;
-    std::unique_ptr<EntryReader> m_reader;
-    std::unique_ptr<MessagesFile> m_messages;
-    std::unique_ptr<SitePages> m_site;
-    std::unique_ptr<PortalHandlers> m_open;
-    std::unique_ptr<PortalHandlers> m_keyed;
+    std::unique_ptr<PortalServer> m_open;
+    std::unique_ptr<PortalServer> m_keyed;
     std::unique_ptr<Server> m_openServer;
     std::unique_ptr<Server> m_keyedServer;
 };

@@ -152,8 +152,9 @@ TEST(IconCacheTest, PicturesLargerThanAnIconAreNotDecoded) {
         const std::string png = PlainPng(width, height);
         const QImage picture = CIconCache::Decode(png, static_cast<long long>(png.size()));
         EXPECT_EQ(!picture.isNull(), decoded);
-        if (decoded)
+        if (decoded) {
             EXPECT_EQ(picture.size(), QSize(width, height));
+        }
     }
 }
 

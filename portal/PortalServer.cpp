@@ -14,6 +14,26 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/socket.h>
+
+namespace {
+
+// The HTTP library listens with a backlog of 5 connections. Clients that connect together (a
+// browser's handful, a hundred at once under load) overflow it, and the kernel then drops their
+// handshakes: each waits a retransmission of one, three, seven seconds or more before it is
+// taken. Listening again on the bound socket only widens the queue.
+class WideBacklogServer : public httplib::Server {
+public:
+    void WidenBacklog(int backlog) {
+        if (::listen(svr_sock_, backlog) != 0) {
+            throw std::runtime_error("cannot listen with a backlog of " + std::to_string(backlog));
+        }
+    }
+};
+
+constexpr int kBacklog = 1024;
+
+} // namespace
 
 std::string PortalServer::DefaultSiteDir() {
     return BESEDKO_PORTAL_SITE_DIR;
@@ -35,7 +55,7 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages,
                                                                           *m_site, m_options.key, m_options.publicUrl});
 
-    m_server = std::make_unique<httplib::Server>();
+    m_server = std::make_unique<WideBacklogServer>();
     const int threads = std::max(1, m_options.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Answers are written in pieces (headers, body); without this, delayed acknowledgements
@@ -75,6 +95,7 @@ int PortalServer::Bind() {
     if (m_port <= 0) {
         throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
     }
+    static_cast<WideBacklogServer&>(*m_server).WidenBacklog(kBacklog);
     return m_port;
 }
 

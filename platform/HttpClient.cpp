@@ -11,9 +11,21 @@ void GlobalInitOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodySink {
+    std::string* body;
+    long long limit;
+    bool tooLarge = false;
+};
+
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    if (static_cast<long long>(sink->body->size() + n) > sink->limit) {
+        sink->tooLarge = true;
+        return 0; // anything but n ends the transfer
+    }
+    sink->body->append(data, n);
+    return n;
 }
 
 } // namespace
@@ -64,14 +76,21 @@ HttpClient::Response HttpClient::Get(const QString& url) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, m_options.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    BodySink sink{&response.body, m_options.maxBodyBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // An announced length above the limit is refused before the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
         response.body.clear();
-        response.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        response.body.shrink_to_fit();
+        response.tooLarge = sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED;
+        response.error = response.tooLarge
+                             ? QStringLiteral("the answer is larger than %1 bytes").arg(m_options.maxBodyBytes)
+                             : QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         return response;
     }

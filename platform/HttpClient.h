@@ -13,6 +13,9 @@ public:
         long connectTimeoutMs = 5000;
         long totalTimeoutMs = 20000;
         QString userAgent = QStringLiteral("Besedko");
+        // The largest body taken; a larger answer is dropped as it arrives, so that a broken or
+        // hostile server cannot make the program hold more. Far above any real answer.
+        long long maxBodyBytes = 16LL << 20;
     };
 
     struct Response {
@@ -22,6 +25,7 @@ public:
         long long contentLength = -1; // value of the Content-Length header, -1 when absent
         QString error;                // what went wrong when nothing arrived
         bool timedOut = false;        // nothing (or not all) arrived within the time-outs
+        bool tooLarge = false;        // the body was longer than Options::maxBodyBytes
 
         // A load that the service client can read: an answer with a 2xx status.
         bool Ok() const { return transferred && status >= 200 && status < 300; }

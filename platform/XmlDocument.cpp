@@ -1,5 +1,7 @@
 #include "platform/XmlDocument.h"
 
+#include <QStringDecoder>
+
 #include <climits>
 #include <cstring>
 #include <sstream>
@@ -9,20 +11,44 @@ namespace {
 // Comments and processing instructions are kept, so that an entry's markup is handed on whole.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
 
+// A walk in document order without recursion: an answer may nest elements a million deep.
 void CollectText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
+    pugi::xml_node child = node.first_child();
+    while (child && child != node) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata)
             out += child.value();
-            break;
-        case pugi::node_element:
-            CollectText(child, out);
-            break;
-        default:
-            break;
+        if (type == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
         }
+        while (child != node && !child.next_sibling())
+            child = child.parent();
+        if (child != node)
+            child = child.next_sibling();
     }
+}
+
+bool IsUtf8(const char* text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(text)); // decoding happens on conversion
+    return !decoder.hasError();
+}
+
+// Every name, text and attribute is valid UTF-8. pugixml converts other encodings to UTF-8 but
+// passes UTF-8 input through unchecked, and an answer with broken UTF-8 is not well-formed.
+bool HoldsOnlyUtf8(pugi::xml_node root) {
+    struct Walker : pugi::xml_tree_walker {
+        bool valid = true;
+        bool for_each(pugi::xml_node& n) override {
+            valid = IsUtf8(n.name()) && IsUtf8(n.value());
+            for (pugi::xml_attribute a = n.first_attribute(); valid && a; a = a.next_attribute())
+                valid = IsUtf8(a.name()) && IsUtf8(a.value());
+            return valid;
+        }
+    } walker;
+    root.traverse(walker);
+    return walker.valid;
 }
 
 } // namespace
@@ -30,7 +56,7 @@ void CollectText(pugi::xml_node node, std::string& out) {
 bool XmlDocument::LoadString(std::string_view xml) {
     // pugixml neither reads DTDs nor resolves external entities.
     const pugi::xml_parse_result result = m_doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_auto);
-    if (!result) {
+    if (!result || !HoldsOnlyUtf8(m_doc)) {
         m_doc.reset();
         return false;
     }

@@ -17,7 +17,8 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
 
     // Parses an answer's body. White space in text is kept as sent, and so are comments and
-    // processing instructions; no DTD is read and no external entity is resolved.
+    // processing instructions; no DTD is read and no external entity is resolved. A body
+    // with text that is not valid UTF-8 fails, as any other body that is not well-formed.
     bool LoadString(std::string_view xml);
 
     pugi::xml_node Document() const { return m_doc; }

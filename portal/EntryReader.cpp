@@ -3,31 +3,34 @@
 #include "portal/StoreWriter.h"
 #include "portal/TextCompression.h"
 
+#include <algorithm>
+
 EntryReader::Connection::Connection(const std::string& path)
     : db(path, SqliteDb::Mode::ReadOnly),
       select(db.Prepare("SELECT t.html FROM entries e JOIN texts t ON t.id = e.text_id WHERE e.key = ?1")) {}
 
-EntryReader::EntryReader(std::string dbPath) : m_path(std::move(dbPath)) {
-    Release(Acquire()); // fails early when the store cannot be opened
+EntryReader::EntryReader(std::string dbPath, size_t connections) {
+    for (size_t i = 0; i < std::max<size_t>(connections, 1); ++i) {
+        m_idle.push_back(std::make_unique<Connection>(dbPath));
+    }
 }
 
 EntryReader::~EntryReader() = default;
 
 std::unique_ptr<EntryReader::Connection> EntryReader::Acquire() {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            auto connection = std::move(m_idle.back());
-            m_idle.pop_back();
-            return connection;
-        }
-    }
-    return std::make_unique<Connection>(m_path);
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [this] { return !m_idle.empty(); });
+    auto connection = std::move(m_idle.back());
+    m_idle.pop_back();
+    return connection;
 }
 
 void EntryReader::Release(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(connection));
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(connection));
+    }
+    m_released.notify_one();
 }
 
 std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entryId) {
@@ -37,8 +40,15 @@ std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entry
     auto connection = Acquire();
     std::optional<std::string> html;
     connection->select.Bind(1, StoreWriter::EntryKey(static_cast<int>(dictionaryId), static_cast<uint32_t>(entryId)));
-    if (connection->select.Step()) {
-        html = TextCompression::Decompress(connection->select.Text(0));
+    try {
+        if (connection->select.Step()) {
+            html = TextCompression::Decompress(connection->select.Text(0));
+        }
+    } catch (...) {
+        // A damaged store: the connection goes back to the pool all the same.
+        connection->select.Reset();
+        Release(std::move(connection));
+        throw;
     }
     connection->select.Reset();
     Release(std::move(connection));

@@ -7,12 +7,34 @@
 #include "portal/QueryEngine.h"
 #include "portal/SearchIndex.h"
 #include "portal/SitePages.h"
+#include "portal/StoreCheck.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/socket.h>
+
+namespace {
+
+// The HTTP library listens with a backlog of 5 connections. Clients that connect together (a
+// browser's handful, a hundred at once under load) overflow it, and the kernel then drops their
+// handshakes: each waits a retransmission of one, three, seven seconds or more before it is
+// taken. Listening again on the bound socket only widens the queue.
+class WideBacklogServer : public httplib::Server {
+public:
+    void WidenBacklog(int backlog) {
+        if (::listen(svr_sock_, backlog) != 0) {
+            throw std::runtime_error("cannot listen with a backlog of " + std::to_string(backlog));
+        }
+    }
+};
+
+constexpr int kBacklog = 1024;
+
+} // namespace
 
 std::string PortalServer::DefaultSiteDir() {
     return InstalledData::Folder("site");
@@ -22,16 +44,19 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
+    StoreCheck::Verify(m_options.dbPath);
+    // The entry reader's connections are opened first and hold the file the index is then read
+    // from, whatever an import puts under its name afterwards.
+    m_reader = std::make_unique<EntryReader>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
     m_index = std::make_unique<SearchIndex>(m_options.dbPath);
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
-    m_reader = std::make_unique<EntryReader>(m_options.dbPath);
     m_messages = std::make_unique<MessagesFile>(
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
     m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages,
                                                                           *m_site, m_options.key, m_options.publicUrl});
 
-    m_server = std::make_unique<httplib::Server>();
+    m_server = std::make_unique<WideBacklogServer>();
     const int threads = std::max(1, m_options.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Answers are written in pieces (headers, body); without this, delayed acknowledgements
@@ -52,6 +77,10 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     }
 }
 
+void PortalServer::InstallHandlers(httplib::Server& server) {
+    m_handlers->Install(server);
+}
+
 PortalServer::~PortalServer() {
     Stop();
 }
@@ -67,6 +96,7 @@ int PortalServer::Bind() {
     if (m_port <= 0) {
         throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
     }
+    static_cast<WideBacklogServer&>(*m_server).WidenBacklog(kBacklog);
     return m_port;
 }
 

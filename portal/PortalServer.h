@@ -26,7 +26,10 @@ public:
         std::string messagesPath;
         std::string siteDir;   // empty: the pages shipped with the portal
         std::string publicUrl; // base of the welcome address; empty: from the Host header
-        int threads = 32;
+        // Each open connection holds a worker while it is open (an idle one up to the 2 s
+        // keep-alive limit), so there are enough for a few hundred clients and idle connections
+        // at once; waiting workers cost a little memory and no time.
+        int threads = 512;
         bool logRequests = false;
         size_t cacheResults = 256;
     };
@@ -43,6 +46,9 @@ public:
     // Bind() and Run() on a thread of its own (for tests and benchmarks); returns the port.
     int Start();
     void Stop();
+
+    // The service's handlers on another server too, one that is fed requests from memory.
+    void InstallHandlers(httplib::Server& server);
 
     int Port() const { return m_port; }
     const SearchIndex& Index() const { return *m_index; }

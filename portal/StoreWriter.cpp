@@ -9,6 +9,23 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void SyncToDisk(const std::string& path, bool folder) {
+    const int fd = open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0 || fsync(fd) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        throw std::runtime_error("cannot write " + path + " to disk");
+    }
+    close(fd);
+}
+
+} // namespace
 
 StoreWriter::StoreWriter(std::string path, Progress progress)
     : m_path(std::move(path)), m_partPath(m_path + ".part"), m_progress(std::move(progress)) {
@@ -101,8 +118,13 @@ void StoreWriter::Finish() {
     m_insertEntry.reset();
     m_insertText.reset();
     m_db.reset();
+    // The whole new store is on disk before it takes the old one's name, and the name is on
+    // disk before the run reports success: a crash at any moment leaves one store or the other.
+    SyncToDisk(m_partPath, false);
     if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0) {
         throw std::runtime_error("cannot rename " + m_partPath + " to " + m_path);
     }
+    const size_t slash = m_path.rfind('/');
+    SyncToDisk(slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash)), true);
     m_finished = true;
 }

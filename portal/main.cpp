@@ -135,7 +135,7 @@ int Serve(const Arguments& args) {
     while (!options.publicUrl.empty() && options.publicUrl.back() == '/') {
         options.publicUrl.pop_back();
     }
-    options.threads = static_cast<int>(Number(args, "--threads", 32));
+    options.threads = static_cast<int>(Number(args, "--threads", PortalServer::Options{}.threads));
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();

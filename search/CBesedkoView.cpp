@@ -3,6 +3,7 @@
 #include "platform/BuiltInSettings.h"
 #include "platform/HttpClient.h"
 #include "platform/WebAddress.h"
+#include "search/CEntryPage.h"
 #include "search/CFailurePage.h"
 #include "search/CSearchHost.h"
 #include "service/CPortalApi.h"
@@ -24,19 +25,11 @@ CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
 CBesedkoView::~CBesedkoView() = default;
 
 QString CBesedkoView::RewriteFragment(const QString& fragment, const QString& webSearchPrefix) {
-    QString text = fragment;
-    text.replace(QStringLiteral("/Search.aspx/"), webSearchPrefix, Qt::CaseSensitive);
-    text.replace(QStringLiteral("<a "), QStringLiteral("<span "), Qt::CaseSensitive);
-    text.replace(QStringLiteral("</a>"), QStringLiteral("</span>"), Qt::CaseSensitive);
-    return text;
+    return CEntryPage::RewriteFragment(fragment, webSearchPrefix);
 }
 
 QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPath) {
-    return QStringLiteral("<HTML><head><link type=\"text/css\" rel=\"stylesheet\" href=\"") +
-           QStringLiteral("file://") + cssPath +
-           QStringLiteral("\" /></head><BODY><div id=\"page\"><div id=\"results\"><div class=\"center\">"
-                          "<ul class=\"left\"><li>") +
-           rewritten + QStringLiteral("</li></ul></div></div></div></BODY></HTML>");
+    return CEntryPage::ComposePage(rewritten, cssPath);
 }
 
 bool CBesedkoView::ShowHtml(const QString& fragment) {

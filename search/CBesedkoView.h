@@ -35,9 +35,9 @@ public:
     bool HasSelection() const { return HtmlView::HasSelection(); }
     void CopySelection() { Copy(); }
 
-    // The service's links made inert and pointed at the web search.
+    // The service's links made inert and pointed at the web search (CEntryPage).
     static QString RewriteFragment(const QString& fragment, const QString& webSearchPrefix);
-    // The whole page around an already rewritten fragment.
+    // The whole page around an already rewritten fragment (CEntryPage).
     static QString ComposePage(const QString& rewritten, const QString& cssPath);
 
     void SetWebSearchPrefix(const QString& prefix) { m_strWebSearchPrefix = prefix; }

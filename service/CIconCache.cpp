@@ -3,7 +3,9 @@
 #include "platform/HttpClient.h"
 #include "service/RequestBackOff.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,13 +36,14 @@ const QImage* CIconCache::ApiDictionaryIcon(int dictionaryId) {
     // No answer at all: keep nothing, so that a later call may try again, but not within the
     // same action. An answer with an error status is no sign of a missing service (one
     // dictionary may lack its icon), so only this case holds the other requests back.
-    if (!response.transferred) {
+    if (!response.transferred && !response.tooLarge) {
         if (m_backOff)
             m_backOff->Record(LoadFailure::FromResponse(response));
         return nullptr;
     }
 
-    // An error status brings an error page, not the icon: the fallback, as for any bad answer.
+    // An error status brings an error page, not the icon: the fallback, as for any bad answer
+    // (an answer too large to take is one too).
     QImage picture = response.Ok() ? Decode(response.body, response.contentLength) : QImage();
     if (picture.isNull())
         picture = FallbackPicture();
@@ -54,7 +57,15 @@ QImage CIconCache::Decode(const std::string& body, long long contentLength) {
     const auto length = static_cast<qsizetype>(std::min<long long>(announced, static_cast<long long>(body.size())));
     if (length == 0)
         return {};
-    return QImage::fromData(QByteArray::fromRawData(body.data(), length)).copy();
+    QByteArray bytes = QByteArray::fromRawData(body.data(), length);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    // The header tells the size: a picture too large for an icon is never decoded, as its
+    // pixels could take gigabytes.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxIconSide || size.height() > MaxIconSide)
+        return {};
+    return reader.read();
 }
 
 QImage CIconCache::FallbackPicture() {

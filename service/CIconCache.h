@@ -38,8 +38,10 @@ public:
 
     // The program's own 16 x 16 picture for a dictionary without a usable icon.
     static QImage FallbackPicture();
-    // The bytes of an icon answer: what the Content-Length header announced, at most.
+    // The bytes of an icon answer: what the Content-Length header announced, at most. A null
+    // picture when they are no image or one wider or higher than MaxIconSide.
     static QImage Decode(const std::string& body, long long contentLength);
+    static constexpr int MaxIconSide = 1024;
 
 private:
     struct Pair {

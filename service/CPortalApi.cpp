@@ -137,6 +137,10 @@ int CPortalApi::ApiDictionaryList(std::vector<CSlovar>& list) {
 int CPortalApi::ApiDictionaryListParse(const QString& url, std::vector<CSlovar>& list) {
     XmlDocument doc;
     LoadAnswer(doc, url);
+    return ReadDictionaryList(doc, list);
+}
+
+int CPortalApi::ReadDictionaryList(const XmlDocument& doc, std::vector<CSlovar>& list) {
     const std::vector<pugi::xml_node> dictionaries = XmlDocument::All(doc.Document(), "dictionary");
     for (const pugi::xml_node& node : dictionaries) {
         auto languages = std::make_shared<LanguageList>();
@@ -219,6 +223,10 @@ QString CPortalApi::ApiGetEntry(int dictionaryId, int entryId) {
 QString CPortalApi::ApiGetEntryParse(const QString& url) {
     XmlDocument doc;
     LoadAnswer(doc, url);
+    return ReadEntry(doc);
+}
+
+QString CPortalApi::ReadEntry(const XmlDocument& doc) {
     return XmlDocument::InnerXml(XmlDocument::First(doc.Document(), "html_content"));
 }
 
@@ -248,6 +256,11 @@ void CPortalApi::ApiMessages() {
 bool CPortalApi::ApiMessagesParse(const QString& url) {
     XmlDocument doc;
     LoadAnswer(doc, url);
+    ReadMessages(doc);
+    return true;
+}
+
+void CPortalApi::ReadMessages(const XmlDocument& doc) {
     const pugi::xml_node root = doc.Document();
     ServerMessages& m = m_messages;
     m.m_strWelcome = XmlDocument::Text(XmlDocument::First(root, "welcome"));
@@ -270,7 +283,6 @@ bool CPortalApi::ApiMessagesParse(const QString& url) {
     }
     if (const pugi::xml_node last = XmlDocument::First(root, "last_message_id"))
         m_nLastMessageId = XmlDocument::Number(last);
-    return true;
 }
 
 // ---- Timing -----------------------------------------------------------------------------------

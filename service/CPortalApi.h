@@ -19,6 +19,7 @@ class HttpClient;
 class RequestBackOff;
 class SettingsStore;
 class TickCounter;
+class XmlDocument;
 
 // The client of the portal's web service: builds the request URLs, fetches and reads the
 // answers, and keeps the catalogue, the filter list, the current selection, the window of hits
@@ -95,6 +96,14 @@ public:
     bool ApiMessagesParse(const QString& url);
     static QString ProgramVersion(const QString& fileVersion); // cut before the second "."
 
+    // The reading half of each Parse above: what an answer that has arrived gives, apart from
+    // any request. A document that did not load reads as an answer without the elements.
+    int ReadDictionaryList(const XmlDocument& doc, std::vector<CSlovar>& list);
+    static int ReadSearchPage(const XmlDocument& doc, std::vector<CZadetek>& page);
+    static void ReadEntryIndex(const XmlDocument& doc, int& selectedOrder, int& relativeIndex);
+    static QString ReadEntry(const XmlDocument& doc);
+    void ReadMessages(const XmlDocument& doc);
+
     // Timing lines on the debug channel.
     void TimerStart(int state);
     void TimerLap(const QString& label);
@@ -167,7 +176,7 @@ public:
 private:
     QString AppendSelection(QString url) const;
     QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
-    bool LoadAnswer(class XmlDocument& doc, const QString& url);
+    bool LoadAnswer(XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 
     Config m_config;

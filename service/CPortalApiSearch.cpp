@@ -38,6 +38,12 @@ int CPortalApi::ApiSearchParse(const QString& url, std::vector<CZadetek>& page) 
     TimerLap(QStringLiteral("ApiSearchParse xml start loading"));
     LoadAnswer(doc, url);
     TimerLap(QStringLiteral("ApiSearchParse xml loaded"));
+    const int total = ReadSearchPage(doc, page);
+    TimerLap(QStringLiteral("ApiSearchParse xml parsed"));
+    return total;
+}
+
+int CPortalApi::ReadSearchPage(const XmlDocument& doc, std::vector<CZadetek>& page) {
     const pugi::xml_node root = doc.Document();
     int total = 0;
     if (const pugi::xml_node node = XmlDocument::First(root, "total"))
@@ -50,7 +56,6 @@ int CPortalApi::ApiSearchParse(const QString& url, std::vector<CZadetek>& page) 
         hit.m_nOrder = XmlDocument::Number(XmlDocument::First(entry, "order"));
         page.push_back(std::move(hit));
     }
-    TimerLap(QStringLiteral("ApiSearchParse xml parsed"));
     return total;
 }
 
@@ -64,12 +69,16 @@ void CPortalApi::ApiEntryIndex(const QString& query, const QString& pattern, int
 bool CPortalApi::ApiEntryIndexParse(const QString& url, int& selectedOrder, int& relativeIndex) {
     XmlDocument doc;
     LoadAnswer(doc, url);
+    ReadEntryIndex(doc, selectedOrder, relativeIndex);
+    return true;
+}
+
+void CPortalApi::ReadEntryIndex(const XmlDocument& doc, int& selectedOrder, int& relativeIndex) {
     const pugi::xml_node root = doc.Document();
     if (const pugi::xml_node node = XmlDocument::First(root, "selected_order"))
         selectedOrder = XmlDocument::Number(node);
     if (const pugi::xml_node node = XmlDocument::First(root, "relative_index"))
         relativeIndex = XmlDocument::Number(node);
-    return true;
 }
 
 // ---- Hit window -------------------------------------------------------------------------------

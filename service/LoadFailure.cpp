@@ -19,6 +19,8 @@ QString LoadFailure::Text() const {
 }
 
 LoadFailure LoadFailure::FromResponse(const HttpClient::Response& response) {
+    if (response.tooLarge)
+        return {Kind::NotXml, 0, response.error};
     if (!response.transferred)
         return {response.timedOut ? Kind::TimedOut : Kind::Unreachable, 0, response.error};
     if (!response.Ok())

@@ -13,7 +13,7 @@ struct LoadFailure {
         Unreachable, // no connection: refused, name not found, connection broken
         TimedOut,    // no whole answer within the time-outs
         HttpStatus,  // an answer with an error status (m_nHttpStatus)
-        NotXml,      // a 2xx answer that is not well-formed XML
+        NotXml,      // a 2xx answer that is not well-formed XML, or an answer too large to take
         Skipped,     // not sent: a request of the same action failed moments ago
     };
 

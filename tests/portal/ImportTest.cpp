@@ -6,55 +6,16 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-std::string Base64Number(uint64_t n) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    do {
-        out.insert(out.begin(), digits[n % 64]);
-        n /= 64;
-    } while (n);
-    return out;
-}
-
-// Writes NAME.index and NAME.dict.dz (or NAME.dict) from (headword, text) pairs; a text of
-// "=K" reuses the article of the K-th pair, as dictd indexes do.
-void WriteDictd(const std::string& base, const std::vector<std::pair<std::string, std::string>>& entries,
-                bool compressed) {
-    std::string text;
-    std::string index;
-    std::vector<std::pair<size_t, size_t>> places;
-    for (const auto& [headword, body] : entries) {
-        std::pair<size_t, size_t> place;
-        if (body.size() > 1 && body[0] == '=') {
-            place = places[std::stoul(body.substr(1))];
-        } else {
-            place = {text.size(), body.size()};
-            text += body;
-        }
-        places.push_back(place);
-        index += headword + "\t" + Base64Number(place.first) + "\t" + Base64Number(place.second) + "\n";
-    }
-    std::ofstream(base + ".index", std::ios::binary) << index;
-    if (compressed) {
-        gzFile file = gzopen((base + ".dict.dz").c_str(), "wb9");
-        gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
-        gzclose(file);
-    } else {
-        std::ofstream(base + ".dict", std::ios::binary) << text;
-    }
-}
-
 class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteDictd(m_env.Dir() + "/sl-en",
+        PortalTestEnv::WriteDictd(m_env.Dir() + "/sl-en",
                    {
                        {"00-database-info", "This file was converted by a tool.\n"},
                        {"miza", "miza /ˈmiːza/\n   table, desk\n\n   see {pisalna\n   miza}\n"},
@@ -64,7 +25,7 @@ protected:
                        {"00-database-url", "http://example.org\n"},
                    },
                    true);
-        WriteDictd(m_env.Dir() + "/gcide-mini", {{"Table", "Table \\Ta\"ble\\, n.\n   A {board}.\n"}}, false);
+        PortalTestEnv::WriteDictd(m_env.Dir() + "/gcide-mini", {{"Table", "Table \\Ta\"ble\\, n.\n   A {board}.\n"}}, false);
         m_catalogue = m_env.WriteFile("catalogue.tsv", "# id name author languages type lingualism sources\n"
                                                        "70\tSlovensko-angleški\tFreeDict\tsl,en\t1\t2\tsl-en\n"
                                                        "\n"

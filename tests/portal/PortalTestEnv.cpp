@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <zlib.h>
 
 PortalTestEnv::PortalTestEnv() {
     std::string pattern = (std::filesystem::temp_directory_path() / "besedko-portal-XXXXXX").string();
@@ -134,4 +135,44 @@ std::vector<long long> PortalTestEnv::Orders(const pugi::xml_document& doc) {
 long long PortalTestEnv::Number(const pugi::xml_document& doc, const char* name) {
     const auto node = doc.select_node((std::string("//") + name).c_str());
     return node ? node.node().text().as_llong() : -999;
+}
+
+namespace {
+
+std::string Base64Number(uint64_t n) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[n % 64]);
+        n /= 64;
+    } while (n);
+    return out;
+}
+
+} // namespace
+
+void PortalTestEnv::WriteDictd(const std::string& base,
+                               const std::vector<std::pair<std::string, std::string>>& entries, bool compressed) {
+    std::string text;
+    std::string index;
+    std::vector<std::pair<size_t, size_t>> places;
+    for (const auto& [headword, body] : entries) {
+        std::pair<size_t, size_t> place;
+        if (body.size() > 1 && body[0] == '=') {
+            place = places[std::stoul(body.substr(1))];
+        } else {
+            place = {text.size(), body.size()};
+            text += body;
+        }
+        places.push_back(place);
+        index += headword + "\t" + Base64Number(place.first) + "\t" + Base64Number(place.second) + "\n";
+    }
+    std::ofstream(base + ".index", std::ios::binary) << index;
+    if (compressed) {
+        gzFile file = gzopen((base + ".dict.dz").c_str(), "wb9");
+        gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(file);
+    } else {
+        std::ofstream(base + ".dict", std::ios::binary) << text;
+    }
 }

@@ -34,6 +34,10 @@ public:
     // The small fixed store that the matching and ordering tables are written against.
     std::string MakeTableStore();
     std::string WriteFile(const std::string& name, const std::string& text);
+    // Writes BASE.index and BASE.dict.dz (or BASE.dict) from (headword, text) pairs; a text of
+    // "=K" reuses the article of the K-th pair, as dictd indexes do.
+    static void WriteDictd(const std::string& base, const std::vector<std::pair<std::string, std::string>>& entries,
+                           bool compressed);
 
     // Starts a server over `dbPath`; options other than the store and port may be given.
     void Start(const std::string& dbPath, PortalServer::Options options = {});

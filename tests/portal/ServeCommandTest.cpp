@@ -1,6 +1,7 @@
 // The besedko-portal program itself: `serve --port 0` prints the port it chose, answers there,
 // and keeps the key out of its visible command line.
 #include "PortalTestEnv.h"
+#include "ServedProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,73 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The program with its standard output and error read through one pipe. `keyVariable`, when
-// given, is the value of BESEDKO_PORTAL_KEY in its environment (else the variable is unset).
-class ServedProcess {
-public:
-    explicit ServedProcess(std::vector<std::string> args, const char* keyVariable = nullptr) {
-        int out[2];
-        if (pipe(out) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            if (keyVariable) {
-                setenv("BESEDKO_PORTAL_KEY", keyVariable, 1);
-            } else {
-                unsetenv("BESEDKO_PORTAL_KEY");
-            }
-            std::vector<char*> argv;
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = fdopen(out[0], "r");
-    }
-    ~ServedProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out) {
-            fclose(m_out);
-        }
-    }
-    // The port from the "port N" line, or 0 when the program ended first.
-    int Port() {
-        char line[512];
-        while (m_out && fgets(line, sizeof line, m_out)) {
-            m_output += line;
-            int port = 0;
-            if (std::sscanf(line, "port %d", &port) == 1) {
-                return port;
-            }
-        }
-        return 0;
-    }
-    // What the program wrote up to the "port N" line, or all of it when it ended first.
-    const std::string& Output() const { return m_output; }
-    std::string CommandLine() const {
-        std::ifstream file("/proc/" + std::to_string(m_pid) + "/cmdline", std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-private:
-    pid_t m_pid = -1;
-    FILE* m_out = nullptr;
-    std::string m_output;
-};
 
 TEST(ServeCommandTest, PrintsItsPortAnswersThereAndHidesTheKey) {
     PortalTestEnv env;

@@ -41,7 +41,22 @@ void TestServer::Listen(int port) {
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         res.status = reply.status;
-        if (reply.noContentLength) {
+        if (reply.dropAfterBytes >= 0 || reply.dripMs > 0) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            const size_t end = reply.dropAfterBytes >= 0 ? size_t(reply.dropAfterBytes) : body->size();
+            const int drip = reply.dripMs;
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [body, end, drip](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= end)
+                                             return false; // closes the connection mid-body
+                                         size_t n = std::min(length, end - offset);
+                                         if (drip > 0) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(drip));
+                                             n = std::min<size_t>(n, 8);
+                                         }
+                                         return sink.write(body->data() + offset, n);
+                                     });
+        } else if (reply.noContentLength) {
             // Chunked, so that no Content-Length header is sent.
             auto body = std::make_shared<std::string>(std::move(reply.body));
             res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {

@@ -24,6 +24,8 @@ public:
         std::string contentType = "application/xml; charset=utf-8";
         bool noContentLength = false; // send the body chunked, without Content-Length
         int delayMs = 0;              // wait this long before answering
+        long long dropAfterBytes = -1; // announce the whole body, close the connection after this much
+        int dripMs = 0;                // send the body a few bytes at a time, this long apart
     };
     struct Request {
         std::string path;

@@ -32,6 +32,13 @@ std::string TinyGif() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// A valid PNG of width x height pixels, small on the wire (one bit a pixel, all the same).
+std::string PlainPng(int width, int height) {
+    QImage picture(width, height, QImage::Format_Mono);
+    picture.fill(0);
+    return Encoded(picture, "PNG");
+}
+
 struct Outcome {
     const char* name;
     TestServer::Reply reply;
@@ -51,6 +58,9 @@ TEST(IconCacheTest, EachAnswerLeavesItsPicture) {
         {"empty body", {200, "", "image/png"}, true},
         {"error status with an image body", {404, Encoded(Sample(), "PNG"), "image/png"}, true},
         {"error page", {500, "<error/>", "application/xml"}, true},
+        // Decoded, it would take 400 MB: the header's size is read, the pixels never are.
+        {"10,000 x 10,000 pixels", {200, PlainPng(10000, 10000), "image/png"}, true},
+        {"a body larger than the client takes", {200, std::string(17u << 20, 'x'), "image/png"}, true},
     };
     for (const Outcome& outcome : outcomes) {
         SCOPED_TRACE(outcome.name);
@@ -132,6 +142,20 @@ TEST(IconCacheTest, OnlyTheAnnouncedLengthIsRead) {
     EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size())).isNull());
     // A header that announces more than arrived reads what is there.
     EXPECT_FALSE(CIconCache::Decode(png, static_cast<long long>(png.size()) + 100).isNull());
+}
+
+TEST(IconCacheTest, PicturesLargerThanAnIconAreNotDecoded) {
+    const int side = CIconCache::MaxIconSide;
+    for (const auto& [width, height, decoded] : std::vector<std::tuple<int, int, bool>>{
+             {side, side, true}, {side + 1, 1, false}, {1, side + 1, false}, {16, 16, true}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::string png = PlainPng(width, height);
+        const QImage picture = CIconCache::Decode(png, static_cast<long long>(png.size()));
+        EXPECT_EQ(!picture.isNull(), decoded);
+        if (decoded) {
+            EXPECT_EQ(picture.size(), QSize(width, height));
+        }
+    }
 }
 
 // The result list keeps the pointers it was given: a picture must stay where it is and as it

@@ -57,6 +57,7 @@ CMainFrame::CMainFrame(Environment environment)
     m_nPageMode = 2;
     m_strWelcomeUrl.clear();
     WriteStylesheetFile();
+    FollowPalette();
     m_bAlwaysOnTop = m_settings.ReadProfileInt(QStringLiteral("AlwaysOnTop"), 0);
     m_bCheckClipboard = m_settings.ReadProfileInt(QStringLiteral("CheckClipboard"), 0);
 
@@ -168,6 +169,7 @@ bool CMainFrame::OnCreate() {
         return false;
     if (!CreateCaptionBar())
         return false;
+    CreateHabits();
 
     LoadStartupData();
     if (m_pSplash) {

@@ -40,10 +40,12 @@ CEntryCommands::CEntryCommands(CBesedkoView& view, SettingsStore& settings, QWid
     : QObject(window), m_view(view), m_settings(settings), m_pWindow(window), m_pFindBar(new CFindBar(view)) {
     Make(Copy, QStringLiteral("Kopiraj"), QStringLiteral("EntryCopy"))->setShortcut(QKeySequence::Copy);
     Make(LookUpSelection, QStringLiteral("Poišči izbrano besedilo"), QStringLiteral("EntryLookUp"));
-    Make(SelectAll, QStringLiteral("Izberi vse"), QStringLiteral("EntrySelectAll"))->setShortcut(QKeySequence::SelectAll);
+    Make(SelectAll, QStringLiteral("Izberi vse"), QStringLiteral("EntrySelectAll"))
+        ->setShortcut(QKeySequence::SelectAll);
     Make(ZoomIn, QStringLiteral("Povečaj"), QStringLiteral("EntryZoomIn"))->setShortcut(Qt::CTRL | Qt::Key_Plus);
     Make(ZoomOut, QStringLiteral("Pomanjšaj"), QStringLiteral("EntryZoomOut"))->setShortcut(Qt::CTRL | Qt::Key_Minus);
-    Make(ZoomReset, QStringLiteral("Izvirna velikost"), QStringLiteral("EntryZoomReset"))->setShortcut(Qt::CTRL | Qt::Key_0);
+    Make(ZoomReset, QStringLiteral("Izvirna velikost"), QStringLiteral("EntryZoomReset"))
+        ->setShortcut(Qt::CTRL | Qt::Key_0);
     Make(Find, QStringLiteral("Najdi v geslu …"), QStringLiteral("EntryFind"))->setShortcut(Qt::CTRL | Qt::Key_F);
     Make(Print, QStringLiteral("Natisni …"), QStringLiteral("EntryPrint"))->setShortcut(Qt::CTRL | Qt::Key_P);
     Make(SaveAsPdf, QStringLiteral("Shrani kot PDF …"), QStringLiteral("EntrySavePdf"));
@@ -275,6 +277,7 @@ void CEntryCommands::OnSave(bool pdf) {
     if (path.isEmpty())
         return;
     if (!(pdf ? WritePdf(path) : WriteHtml(path)))
-        QMessageBox::warning(m_pWindow, QStringLiteral("Besedko"),
-                             QStringLiteral("Datoteke %1 ni bilo mogoče shraniti.").arg(QDir::toNativeSeparators(path)));
+        QMessageBox::warning(
+            m_pWindow, QStringLiteral("Besedko"),
+            QStringLiteral("Datoteke %1 ni bilo mogoče shraniti.").arg(QDir::toNativeSeparators(path)));
 }

@@ -94,6 +94,9 @@ CMainFrame::~CMainFrame() {
     delete takeCentralWidget();
     m_pView = nullptr;
     m_wndCaptionBar = nullptr;
+    // The dark copy of the stylesheet is this window's alone.
+    if (!m_strDarkCssPath.isEmpty())
+        QFile::remove(m_strDarkCssPath);
     // A splash that is still fading goes with the frame.
     if (m_pSplash)
         delete m_pSplash.data();

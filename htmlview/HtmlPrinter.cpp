@@ -16,6 +16,9 @@ HtmlPrinter::HtmlPrinter(const QString& html, const QUrl& baseUrl, HtmlDocumentC
     m_pContainer->SetResourceLoader(std::move(loader));
     m_pContainer->SetMediaType(litehtml::media_type_print);
     m_pContainer->Reset(baseUrl);
+    // No text at all is nothing to print (litehtml would still make a blank page of it).
+    if (html.trimmed().isEmpty())
+        return;
     m_pDocument =
         litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
     if (m_pDocument)

@@ -119,6 +119,9 @@ bool CMainFrame::PreTranslateHabitMouse(QObject* watched, QEvent* event) {
         FollowPalette();
         return false;
     }
+    // Every event of the program passes here: the rest are let through at once.
+    if (type != QEvent::MouseButtonPress && type != QEvent::Wheel && type != QEvent::ContextMenu)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;

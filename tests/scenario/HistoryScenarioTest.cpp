@@ -4,14 +4,6 @@
 class HistoryScenarioTest : public BesedkoScenario {
 protected:
     void SetUp() override { ASSERT_TRUE(StartProgram()); }
-
-    void Look(const QString& word) {
-        server.ClearRequests();
-        ASSERT_TRUE(xdo.Type(word));
-        ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
-        ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }))
-            << "no entry after looking up " << word.toStdString();
-    }
 };
 
 TEST_F(HistoryScenarioTest, AltLeftTwiceAfterThreeLookupsShowsTheFirstAgain) {

@@ -26,7 +26,6 @@ void ShownWindow::Show() {
 }
 
 void ShownWindow::Search(const QString& word) {
-    input->setFocus();
     input->setText(word);
     QTest::keyClick(input, Qt::Key_Return);
 }

@@ -3,8 +3,10 @@
 #include "search/CBesedkoView.h"
 #include "search/CFindBar.h"
 #include "search/CInfiniteListView.h"
+#include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "shell/CEntryCommands.h"
+#include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/shell/ModalAnswerer.h"
 #include "tests/gui/shell/ShownWindow.h"
 
@@ -280,4 +282,9 @@ TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {
     Search(QStringLiteral("miza"));
     EXPECT_TRUE(view->Html().contains(frame->CssPath()));
     EXPECT_LT(PaperLightness(*view), 60);
+    // The parts the program paints itself follow: the pane behind the list and the caption bar.
+    const QImage pane = frame->m_wndSearchPane->grab().toImage();
+    EXPECT_LT(pane.pixelColor(1, 1).lightness(), 80);
+    const QImage caption = frame->m_wndCaptionBar->grab().toImage();
+    EXPECT_LT(caption.pixelColor(caption.width() - 2, 1).lightness(), 80);
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ShellTestSupport;
 
 namespace {
@@ -282,6 +284,20 @@ TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {
     Search(QStringLiteral("miza"));
     EXPECT_TRUE(view->Html().contains(frame->CssPath()));
     EXPECT_LT(PaperLightness(*view), 60);
+    // The cross-reference stands out from the dark paper: its letters are light.
+    const HtmlTextMap::Run* link = nullptr;
+    for (const HtmlTextMap::Run& run : view->TextMap().Runs())
+        if (view->TextMap().Text().mid(run.start, run.length).contains(QStringLiteral("beseda0000001")))
+            link = &run;
+    ASSERT_NE(link, nullptr);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect box(view->DocumentToViewport(link->box.topLeft()), view->DocumentToViewport(link->box.bottomRight()));
+    int lightest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (shot.rect().contains(x, y))
+                lightest = std::max(lightest, shot.pixelColor(x, y).lightness());
+    EXPECT_GT(lightest, 150) << "the link is hard to read on the dark paper";
     // The parts the program paints itself follow: the pane behind the list and the caption bar.
     const QImage pane = frame->m_wndSearchPane->grab().toImage();
     EXPECT_LT(pane.pixelColor(1, 1).lightness(), 80);

@@ -12,8 +12,14 @@ CHistory::CHistory(SettingsStore& settings) : m_settings(settings) {
 }
 
 void CHistory::Add(const Step& step) {
-    if (m_nPosition >= 0 && m_steps[size_t(m_nPosition)] == step)
-        return;
+    if (m_nPosition >= 0) {
+        Step& current = m_steps[size_t(m_nPosition)];
+        // Browsing the rows of one result is one step, which remembers the row left last.
+        if (current.word == step.word && current.filter == step.filter) {
+            current.row = step.row;
+            return;
+        }
+    }
     m_steps.resize(size_t(m_nPosition + 1));
     m_steps.push_back(step);
     if (int(m_steps.size()) > MaxSteps)

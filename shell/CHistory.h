@@ -25,8 +25,8 @@ public:
 
     explicit CHistory(SettingsStore& settings);
 
-    // A new step after the current one; the steps ahead of the current one are dropped. A step
-    // equal to the current one (the same entry shown again) adds nothing.
+    // A new step after the current one; the steps ahead of the current one are dropped. Another
+    // row of the current step's word and filter only moves that step to the row.
     void Add(const Step& step);
     bool CanGoBack() const { return m_nPosition > 0; }
     bool CanGoForward() const { return m_nPosition + 1 < int(m_steps.size()); }

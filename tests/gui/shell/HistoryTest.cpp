@@ -45,10 +45,9 @@ TEST_F(HistoryTest, BackAndForwardRestoreWordRowAndEntryAndANewLookupDropsTheWay
     EXPECT_TRUE(CanGo(MyToolbar::Back));
     EXPECT_FALSE(CanGo(MyToolbar::Forward));
 
+    // Browsing one result is one step: back returns to the row it was left at.
     Stroke(Qt::Key_Left, Qt::AltModifier);
     ExpectAt(QStringLiteral("stol"), 3, "back once");
-    Stroke(Qt::Key_Left, Qt::AltModifier);
-    ExpectAt(QStringLiteral("stol"), 0, "back twice");
     frame->m_wndToolBar->Action(MyToolbar::Back)->trigger();
     ExpectAt(QStringLiteral("miza"), 0, "back by the button");
     EXPECT_FALSE(CanGo(MyToolbar::Back));
@@ -56,14 +55,18 @@ TEST_F(HistoryTest, BackAndForwardRestoreWordRowAndEntryAndANewLookupDropsTheWay
     ExpectAt(QStringLiteral("miza"), 0, "at the first step");
 
     Stroke(Qt::Key_Right, Qt::AltModifier);
-    ExpectAt(QStringLiteral("stol"), 0, "forward");
+    ExpectAt(QStringLiteral("stol"), 3, "forward");
     EXPECT_TRUE(CanGo(MyToolbar::Forward));
 
     // The mouse's own buttons, wherever the pointer is in the window.
     QTest::mouseClick(view->viewport(), Qt::ForwardButton);
-    ExpectAt(QStringLiteral("stol"), 3, "forward by the mouse");
+    ExpectAt(QStringLiteral("okno"), 0, "forward by the mouse");
     QTest::mouseClick(list->viewport(), Qt::BackButton);
-    ExpectAt(QStringLiteral("stol"), 0, "back by the mouse");
+    ExpectAt(QStringLiteral("stol"), 3, "back by the mouse");
+
+    // Moving on in a result reached by going back keeps the way forward.
+    list->SelectRow(5);
+    EXPECT_TRUE(CanGo(MyToolbar::Forward));
 
     // A new lookup from the middle: the steps ahead are gone.
     Search(QStringLiteral("luč"));
@@ -71,7 +74,7 @@ TEST_F(HistoryTest, BackAndForwardRestoreWordRowAndEntryAndANewLookupDropsTheWay
     Stroke(Qt::Key_Right, Qt::AltModifier);
     ExpectAt(QStringLiteral("luč"), 0, "forward after the new lookup");
     Stroke(Qt::Key_Left, Qt::AltModifier);
-    ExpectAt(QStringLiteral("stol"), 0, "back after the new lookup");
+    ExpectAt(QStringLiteral("stol"), 5, "back after the new lookup");
     EXPECT_EQ(frame->History().Steps().size(), 3u); // miza, stol, luč
 }
 

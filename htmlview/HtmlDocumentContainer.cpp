@@ -317,7 +317,7 @@ HtmlDocumentContainer::create_element(const litehtml::tchar_t* tag_name, const l
 }
 
 void HtmlDocumentContainer::get_media_features(litehtml::media_features& media) const {
-    media.type = litehtml::media_type_screen;
+    media.type = m_mediaType;
     media.width = m_clientSize.width();
     media.height = m_clientSize.height();
     media.device_width = m_clientSize.width();

@@ -36,6 +36,9 @@ public:
     // addresses resolve against `baseUrl`.
     void Reset(const QUrl& baseUrl);
     void SetResourceLoader(ResourceLoader loader) { m_loader = std::move(loader); }
+    const ResourceLoader& Loader() const { return m_loader; }
+    // What the document's @media rules see: the screen, or paper when it is laid out for print.
+    void SetMediaType(litehtml::media_type type) { m_mediaType = type; }
     // The size of the area the document is laid out in, in CSS pixels.
     void SetClientSize(const QSize& size) { m_clientSize = size; }
     // Drawing goes to `painter` until EndPaint (litehtml's clip calls name no device).
@@ -103,6 +106,7 @@ private:
     ResourceLoader m_loader;
     QUrl m_baseUrl;
     QSize m_clientSize{800, 600};
+    litehtml::media_type m_mediaType = litehtml::media_type_screen;
     int m_nLayout = 0;
     std::function<void(const QString&)> m_onAnchor;
     std::function<void(const QString&)> m_onCursor;

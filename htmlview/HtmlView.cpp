@@ -35,6 +35,8 @@ void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     m_nSelStart = m_nSelEnd = m_nAnchor = 0;
     m_bPressed = m_bDragging = false;
     m_pContainer->Reset(baseUrl);
+    m_strHtml = html;
+    m_baseUrl = baseUrl;
     m_pContainer->SetClientSize(QSize(LayoutWidth(), int(viewport()->height() / m_dZoom)));
     m_pDocument =
         litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());

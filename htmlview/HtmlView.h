@@ -28,6 +28,11 @@ public:
     // Where pictures and stylesheets come from (a "data:" address needs none). Without a loader
     // nothing is fetched; the loader decides what it gives out.
     void SetResourceLoader(HtmlDocumentContainer::ResourceLoader loader);
+    // The document as it was given, its address and the loader: what another layout of the same
+    // page (for print) needs.
+    const QString& Html() const { return m_strHtml; }
+    const QUrl& BaseUrl() const { return m_baseUrl; }
+    const HtmlDocumentContainer::ResourceLoader& ResourceLoader() const { return m_pContainer->Loader(); }
 
     bool HasSelection() const { return m_nSelEnd > m_nSelStart; }
     // The selection as offsets into TextMap().Text(), [start, end).
@@ -99,6 +104,8 @@ private:
     // The container outlives the document, which calls it to the end.
     std::unique_ptr<HtmlDocumentContainer> m_pContainer;
     std::shared_ptr<litehtml::document> m_pDocument;
+    QString m_strHtml;
+    QUrl m_baseUrl;
     HtmlTextMap m_textMap;
     double m_dZoom = 1.0;
     int m_nLaidOutWidth = -1;

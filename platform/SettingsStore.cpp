@@ -53,6 +53,30 @@ bool SettingsStore::WriteInt(const QString& group, const QString& key, int value
     return Sync();
 }
 
+QStringList SettingsStore::ReadStringList(const QString& group, const QString& key) const {
+    // An array keeps each text in a value of its own, so no text can be split or joined.
+    QStringList values;
+    const int size = m_settings->beginReadArray(group + QLatin1Char('/') + key);
+    for (int i = 0; i < size; ++i) {
+        m_settings->setArrayIndex(i);
+        values.push_back(m_settings->value(QStringLiteral("text")).toString());
+    }
+    m_settings->endArray();
+    return values;
+}
+
+bool SettingsStore::WriteStringList(const QString& group, const QString& key, const QStringList& values) {
+    const QString path = group + QLatin1Char('/') + key;
+    m_settings->remove(path); // a shorter list leaves no old texts behind
+    m_settings->beginWriteArray(path, int(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        m_settings->setArrayIndex(i);
+        m_settings->setValue(QStringLiteral("text"), values[i]);
+    }
+    m_settings->endArray();
+    return Sync();
+}
+
 int SettingsStore::ReadProfileInt(const QString& key, int defaultValue) const {
     return ReadInt(ProfileGroup(), key, defaultValue);
 }

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
     int ReadInt(const QString& group, const QString& key, int defaultValue) const;
     bool WriteString(const QString& group, const QString& key, const QString& value);
     bool WriteInt(const QString& group, const QString& key, int value);
+    // A list of texts, each kept whole whatever it holds (commas, quotes, line breaks); empty
+    // when missing.
+    QStringList ReadStringList(const QString& group, const QString& key) const;
+    bool WriteStringList(const QString& group, const QString& key, const QStringList& values);
 
     // Profile values of the program (group "Besedko/Settings").
     int ReadProfileInt(const QString& key, int defaultValue = 0) const;

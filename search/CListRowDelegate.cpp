@@ -1,6 +1,7 @@
 #include "search/CListRowDelegate.h"
 
 #include "search/CListViewEx.h"
+#include "search/DesktopColours.h"
 
 #include <QPainter>
 #include <QPen>
@@ -64,7 +65,7 @@ void CListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(pal.color(QPalette::Active, QPalette::HighlightedText));
     } else {
         painter->fillRect(rowRect, m_pList->m_colTextBack);
-        painter->setPen(QColor(0, 0, 0));
+        painter->setPen(DesktopColours::RowText(pal));
     }
 
     const std::vector<QImage>* images = m_pList->SmallImages();

@@ -12,10 +12,7 @@
 #include <algorithm>
 
 CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent) {
-    const QPalette pal = palette();
-    m_colText = pal.color(QPalette::Text);
-    m_colTextBack = pal.color(QPalette::Base);
-    m_colBack = pal.color(QPalette::Base);
+    TakePaletteColours();
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -35,6 +32,21 @@ CListViewEx::CListViewEx(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(RowHeight());
     setItemDelegate(new CListRowDelegate(this));
+}
+
+void CListViewEx::TakePaletteColours() {
+    const QPalette pal = palette();
+    m_colText = pal.color(QPalette::Text);
+    m_colTextBack = pal.color(QPalette::Base);
+    m_colBack = pal.color(QPalette::Base);
+}
+
+void CListViewEx::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        TakePaletteColours();
+        viewport()->update();
+    }
+    QTableView::changeEvent(event);
 }
 
 QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, int columnWidth, int offset) {

@@ -49,6 +49,8 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The backgrounds follow the desktop's palette when it changes (a dark desktop).
+    void changeEvent(QEvent* event) override;
     // Dragging with a button held does not move the selection: each row it passed would
     // fetch its entry.
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -56,5 +58,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void TakePaletteColours();
+
     const std::vector<QImage>* m_pSmallImages = nullptr;
 };

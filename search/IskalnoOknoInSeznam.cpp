@@ -2,6 +2,7 @@
 
 #include "search/CInfiniteListView.h"
 #include "search/CSearchHost.h"
+#include "search/DesktopColours.h"
 #include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "service/CPortalApi.h"
@@ -89,7 +90,7 @@ void IskalnoOknoInSeznam::resizeEvent(QResizeEvent* event) {
 
 void IskalnoOknoInSeznam::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(230, 230, 230));
+    painter.fillRect(rect(), DesktopColours::PaneBackground(palette()));
 }
 
 void IskalnoOknoInSeznam::contextMenuEvent(QContextMenuEvent* event) {

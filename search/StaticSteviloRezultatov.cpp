@@ -1,6 +1,7 @@
 #include "search/StaticSteviloRezultatov.h"
 
 #include "search/CellHeightFont.h"
+#include "search/DesktopColours.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,8 +17,8 @@ void StaticSteviloRezultatov::SetText(const QString& text) {
 
 void StaticSteviloRezultatov::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(230, 230, 230));
-    painter.setPen(QColor(92, 92, 92));
+    painter.fillRect(rect(), DesktopColours::PaneBackground(palette()));
+    painter.setPen(DesktopColours::CountText(palette()));
     const QFont font = CellHeightFont::Make(QStringLiteral("Tahoma"), 16);
     painter.setFont(font);
     const QFontMetrics metrics(font);

@@ -4,6 +4,7 @@
 #include "search/CSearchHost.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
+#include "shell/CHistory.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,13 +14,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CBesedkoView;
+class CEntryCommands;
 class CMyOutlookBar;
 class CSplashScreenEx;
 class HttpClient;
 class QKeyEvent;
 class IskalnoOknoInSeznam;
+class QMenu;
 class MyCMFCCaptionBar;
 class MyToolbar;
 class SettingsStore;
@@ -120,9 +124,33 @@ public:
     int PageMode() const override { return m_nPageMode; }
     void SetPageMode(int mode) override { m_nPageMode = mode; }
     CPortalApi& Api() override { return m_api; }
-    QString CssPath() const override { return m_strCssPath; }
+    QString CssPath() const override { return EntryCssPath(); }
     QString WelcomeUrl() const override { return m_strWelcomeUrl; }
     void FocusSearchInput() override;
+
+    // --- beyond the core: history, zoom, find, print, menus, a dark desktop ---------------------
+    // (CMainFrameHabits.cpp)
+    void CreateHabits();
+    CEntryCommands* EntryCommands() const { return m_pEntryCommands; }
+    // Looks `word` up as Enter in the input box does.
+    void LookUpWord(const QString& word);
+    void ShowListMenu(const QPoint& position);
+    // Keys and mouse buttons taken before the controls see them: an answer when taken (true:
+    // consumed, false: the focused control has it), nothing when they are not ours.
+    std::optional<bool> PreTranslateHabitKey(QKeyEvent* key);
+    bool PreTranslateHabitMouse(QObject* watched, QEvent* event);
+    // The stylesheet entry pages link: a copy with dark colours while the desktop is dark.
+    QString EntryCssPath() const;
+    bool DarkDesktop() const { return m_bDark; }
+    void FollowPalette();
+    // (CMainFrameHistory.cpp)
+    CHistory& History() { return m_history; }
+    void RecordHistoryStep(int row); // after an entry was shown
+    void OnBack();
+    void OnForward();
+    void GoToStep(const CHistory::Step& step);
+    void FillHistoryMenu(QMenu& menu);
+    void UpdateHistoryButtons();
 
 private:
     // Made before everything else: the icon cache and the service client use them.
@@ -179,4 +207,10 @@ private:
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     int m_nExitCode = 0;
     bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
+
+    CHistory m_history{m_settings};
+    bool m_bGoingThroughHistory = false; // the entries shown now are no new steps
+    CEntryCommands* m_pEntryCommands = nullptr;
+    bool m_bDark = false;
+    QString m_strDarkCssPath; // written the first time the desktop is dark
 };

@@ -48,6 +48,8 @@ CMainFrame::Pane CMainFrame::FocusedPane() const {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (PreTranslateHabitMouse(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
@@ -72,6 +74,8 @@ bool CMainFrame::PreTranslateMessage(QKeyEvent* key) {
     }
     if (!press)
         return false;
+    if (const std::optional<bool> habit = PreTranslateHabitKey(key))
+        return *habit;
 
     const bool ctrl = Has(key, Qt::ControlModifier);
     const bool shift = Has(key, Qt::ShiftModifier);

@@ -118,6 +118,7 @@ void CMainFrame::ShowEntry(int row) {
     const int dictionary = m_api.GetHitDictionaryId(row, text);
     m_icons.ApiDictionaryIcon(dictionary);
     view->ShowHtml(html);
+    RecordHistoryStep(row);
     if (m_nPageMode == 1 && m_wndCaptionBar) {
         m_wndCaptionBar->SetImageToolTip(QStringLiteral("Slovar tooltip"), QString());
         const QString name = m_api.GetDictionaryNameById(dictionary);

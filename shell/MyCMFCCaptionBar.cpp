@@ -1,6 +1,7 @@
 #include "shell/MyCMFCCaptionBar.h"
 
 #include "search/CellHeightFont.h"
+#include "search/DesktopColours.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,9 +11,7 @@
 
 namespace {
 
-const QColor Background(222, 222, 222);
 const QColor NameColour(249, 104, 30);
-const QColor AuthorColour(144, 144, 144);
 
 QFont CaptionFont(int cellHeight) {
     return CellHeightFont::Make(QStringLiteral("Tahoma"), cellHeight);
@@ -48,7 +47,7 @@ std::pair<QString, QString> MyCMFCCaptionBar::SplitNameAuthor(const QString& tex
 
 void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
+    painter.fillRect(rect(), DesktopColours::CaptionBackground(palette()));
     // A text of several parts (separated by backspace characters) is not drawn.
     if (m_strText.contains(QLatin1Char('\b')))
         return;
@@ -71,7 +70,7 @@ void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
     // The author's box ends where the name's box ends, so that both stand on one line.
     const int authorTop = nameTop + nameHeight - authorHeight;
     painter.setFont(authorFont);
-    painter.setPen(AuthorColour);
+    painter.setPen(DesktopColours::CaptionAuthor(palette()));
     painter.drawText(QRect(nameWidth + 20, authorTop, authorMetrics.horizontalAdvance(author), authorHeight),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, author);
 }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QIcon>
+#include <QMenu>
+#include <QToolButton>
 
 MyToolbar::MyToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("59392"));
@@ -33,6 +35,21 @@ void MyToolbar::BuildButtons() {
     AddButton(CheckClipboard, true);
     addSeparator();
     AddButton(Help, false);
+}
+
+void MyToolbar::AddHistoryButtons() {
+    addSeparator();
+    AddButton(Back, false)->setEnabled(false);
+    AddButton(Forward, false)->setEnabled(false);
+    QAction* history = AddButton(History, false);
+    if (!m_pHistoryMenu) {
+        m_pHistoryMenu = new QMenu(this);
+        m_pHistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
+    }
+    history->setMenu(m_pHistoryMenu);
+    // The button opens the list at once; it has no command of its own.
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(history)))
+        button->setPopupMode(QToolButton::InstantPopup);
 }
 
 QAction* MyToolbar::AddButton(int command, bool checkable) {
@@ -72,6 +89,12 @@ QString MyToolbar::Label(int command) {
         return QStringLiteral("Spremljaj odložišče");
     case Help:
         return QStringLiteral("Pomoč");
+    case Back:
+        return QStringLiteral("Nazaj");
+    case Forward:
+        return QStringLiteral("Naprej");
+    case History:
+        return QStringLiteral("Zgodovina");
     default:
         return {};
     }
@@ -91,6 +114,12 @@ QString MyToolbar::Description(int command) {
                               "odložišča vpiše v iskalno polje Besedko.");
     case Help:
         return QStringLiteral("Prikaže okno s pomočjo za uporabo programa.");
+    case Back:
+        return QStringLiteral("Prikaže geslo, ki ste ga gledali pred tem (Alt+levo).");
+    case Forward:
+        return QStringLiteral("Prikaže geslo, ki ste ga gledali za tem (Alt+desno).");
+    case History:
+        return QStringLiteral("Besede, ki ste jih iskali. Izberite besedo, da jo znova poiščete.");
     default:
         return {};
     }

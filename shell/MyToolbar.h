@@ -5,6 +5,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 
 // The toolbar: the filter selector, then the buttons for the filter editor, always on top,
 // watching the clipboard and help. It only shows them; the frame acts on them.
@@ -17,6 +18,10 @@ public:
         AlwaysOnTop = 32821,
         CheckClipboard = 32822,
         Help = 57670,
+        // After the row, behind a separator: the way back and forward, and the words looked up.
+        Back = 32900,
+        Forward = 32901,
+        History = 32902,
     };
     static constexpr int SelectorWidth = 150;
     static constexpr int ImageSize = 28;
@@ -26,6 +31,9 @@ public:
     // Removes whatever the bar holds and puts in the program's row: the selector, 32820,
     // separator, 32821 and 32822 (check buttons), separator, 57670.
     void BuildButtons();
+    // Appends a separator, Back, Forward and History (a button that opens HistoryMenu()).
+    void AddHistoryButtons();
+    QMenu* HistoryMenu() const { return m_pHistoryMenu; }
 
     QComboBox* FilterCombo() const { return m_pFilterCombo; }
     QAction* Action(int command) const; // nullptr for an unknown command
@@ -44,4 +52,5 @@ private:
     QAction* AddButton(int command, bool checkable);
 
     QComboBox* m_pFilterCombo = nullptr;
+    QMenu* m_pHistoryMenu = nullptr;
 };

@@ -168,3 +168,11 @@ bool BesedkoScenario::HasColour(const QImage& image, const QColor& colour) {
     }
     return false;
 }
+
+void BesedkoScenario::Look(const QString& word) {
+    server.ClearRequests();
+    ASSERT_TRUE(xdo.Type(word));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }))
+        << "no entry after looking up " << word.toStdString();
+}

@@ -30,6 +30,8 @@ protected:
     // its start-up listing has shown the first entry. False (with a test failure) when it did not
     // get there.
     bool StartProgram(bool listing = true);
+    // Types a word and presses Enter; waits until the list is positioned on it.
+    void Look(const QString& word);
     // Waits until `condition` holds, up to `ceilingMs`.
     static bool WaitFor(const std::function<bool()>& condition, int ceilingMs = 15000);
 

@@ -24,15 +24,6 @@ class FirstMinuteTest : public BesedkoScenario {
 protected:
     void SetUp() override { ASSERT_TRUE(StartProgram()); }
 
-    // Types a word and presses Enter; waits until the list is positioned on it.
-    void Look(const QString& word) {
-        server.ClearRequests();
-        ASSERT_TRUE(xdo.Type(word));
-        ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
-        ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }))
-            << "no entry after looking up " << word.toStdString();
-    }
-
     // Clicks a row the list shows and gives back its row.
     int ClickVisibleRow() {
         server.ClearRequests();

@@ -7,6 +7,7 @@
 #include "search/VnosnoOknoIztocnica.h"
 #include "shell/CMainFrame.h"
 #include "tests/gui/shell/ShellTestSupport.h"
+#include "tests/gui/shell/ShownWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,46 +37,7 @@ private:
     std::vector<int> m_keys;
 };
 
-class KeysTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(start.Start());
-        frame = start.frame.get();
-        input = frame->m_wndSearchPane->m_pInput;
-        list = frame->m_wndSearchPane->m_pList;
-        frame->resize(900, 600);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-        frame->activateWindow();
-        QTRY_VERIFY(input->hasFocus());
-        start.server.ClearRequests();
-    }
-
-    void Search(const QString& word) {
-        input->setText(word);
-        QTest::keyClick(input, Qt::Key_Return);
-    }
-
-    // Press and release as the desktop delivers them: each to whichever control has the focus.
-    void Stroke(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key(key), modifiers);
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    }
-
-    std::vector<std::string> SearchedWords() const {
-        std::vector<std::string> words;
-        for (const std::string& target : start.server.RequestsTo("/1.0/search"))
-            if (target.find("&start=0&") != std::string::npos)
-                words.push_back(target.substr(target.find("query=") + 6,
-                                              target.find('&', target.find("query=")) - target.find("query=") - 6));
-        return words;
-    }
-
-    ShellStart start{5000};
-    CMainFrame* frame = nullptr;
-    VnosnoOknoIztocnica* input = nullptr;
-    CInfiniteListView* list = nullptr;
-};
+class KeysTest : public ShownWindow {};
 
 } // namespace
 
@@ -201,8 +163,7 @@ TEST_F(KeysTest, UndoActsInTheInputBox) {
 }
 
 TEST_F(KeysTest, F6WalksTheThreePanesBothWays) {
-    CBesedkoView* view = frame->FindEntryView();
-    const auto inView = [view] { return view->isAncestorOf(QApplication::focusWidget()) || view->hasFocus(); };
+    const auto inView = [this] { return view->isAncestorOf(QApplication::focusWidget()) || view->hasFocus(); };
     Stroke(Qt::Key_F6);
     QTRY_VERIFY(list->hasFocus());
     Stroke(Qt::Key_F6);

@@ -87,11 +87,16 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_EQ(frame.menuWidget(), nullptr);
     EXPECT_EQ(frame.m_nPageMode, 1); // no welcome page announced
 
-    // Toolbar: the selector, 32820 | 32821 32822 | 57670.
+    // Toolbar: the selector, 32820 | 32821 32822 | 57670, and after that row, behind a separator,
+    // back, forward and the history list.
     ASSERT_NE(frame.m_wndToolBar, nullptr);
     EXPECT_EQ(frame.toolBarArea(frame.m_wndToolBar), Qt::TopToolBarArea);
     const QList<QAction*> actions = frame.m_wndToolBar->actions();
-    ASSERT_EQ(actions.size(), 7);
+    ASSERT_EQ(actions.size(), 11);
+    EXPECT_TRUE(actions[7]->isSeparator());
+    EXPECT_EQ(actions[8]->objectName(), QStringLiteral("32900"));
+    EXPECT_EQ(actions[9]->objectName(), QStringLiteral("32901"));
+    EXPECT_EQ(actions[10]->objectName(), QStringLiteral("32902"));
     EXPECT_EQ(frame.m_wndToolBar->widgetForAction(actions[0]), frame.m_wndToolBar->FilterCombo());
     EXPECT_EQ(actions[1]->objectName(), QStringLiteral("32820"));
     EXPECT_TRUE(actions[2]->isSeparator());

@@ -1,0 +1,106 @@
+#include "htmlview/HtmlPrinter.h"
+
+#include "htmlview/HtmlListNumbers.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr double CssPixelsPerInch = 96.0;
+} // namespace
+
+HtmlPrinter::HtmlPrinter(const QString& html, const QUrl& baseUrl, HtmlDocumentContainer::ResourceLoader loader)
+    : m_pContainer(std::make_unique<HtmlDocumentContainer>()) {
+    m_pContainer->SetResourceLoader(std::move(loader));
+    m_pContainer->SetMediaType(litehtml::media_type_print);
+    m_pContainer->Reset(baseUrl);
+    // No text at all is nothing to print (litehtml would still make a blank page of it).
+    if (html.trimmed().isEmpty())
+        return;
+    m_pDocument =
+        litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
+    if (m_pDocument)
+        HtmlListNumbers::Apply(m_pDocument->root());
+}
+
+HtmlPrinter::~HtmlPrinter() {
+    // The text map points into the document, which calls the container to the end.
+    m_textMap.Clear();
+    m_pDocument.reset();
+}
+
+void HtmlPrinter::Layout(int width, int pageHeight) {
+    if (!m_pDocument)
+        return;
+    m_pContainer->SetClientSize(QSize(width, pageHeight));
+    m_pDocument->media_changed();
+    m_pDocument->render(width);
+    m_pContainer->NewLayout();
+    m_textMap.Build(m_pDocument->root().get());
+}
+
+QSize HtmlPrinter::DocumentSize() const {
+    return m_pDocument ? QSize(m_pDocument->width(), m_pDocument->height()) : QSize();
+}
+
+std::vector<std::pair<int, int>> HtmlPrinter::Pages(int pageHeight) const {
+    std::vector<std::pair<int, int>> pages;
+    const int height = DocumentSize().height();
+    if (height <= 0 || pageHeight <= 0)
+        return pages;
+    for (int top = 0; top < height;) {
+        int bottom = std::min(top + pageHeight, height);
+        if (bottom < height) {
+            // Up to the top of a line that the page's end would cut, unless that line began the
+            // page (taller than a page, it is cut wherever it must be).
+            int cut = bottom;
+            for (const HtmlTextMap::Run& run : m_textMap.Runs())
+                if (run.box.top() > top && run.box.top() < bottom && run.box.top() + run.box.height() > bottom)
+                    cut = std::min(cut, run.box.top());
+            bottom = cut;
+        }
+        pages.emplace_back(top, bottom);
+        top = bottom;
+    }
+    return pages;
+}
+
+void HtmlPrinter::DrawPart(QPainter* painter, int top, int bottom) const {
+    if (!m_pDocument)
+        return;
+    painter->save();
+    painter->translate(0, -top);
+    const QRect clip(0, top, std::max(DocumentSize().width(), 1), bottom - top);
+    painter->setClipRect(clip, Qt::IntersectClip);
+    m_pContainer->BeginPaint(painter);
+    const litehtml::position area(clip.x(), clip.y(), clip.width(), clip.height());
+    m_pDocument->draw(reinterpret_cast<litehtml::uint_ptr>(painter), 0, 0, &area);
+    m_pContainer->EndPaint();
+    painter->restore();
+}
+
+bool HtmlPrinter::Print(QPagedPaintDevice& device) {
+    if (!m_pDocument || device.width() <= 0 || device.height() <= 0)
+        return false;
+    const double scaleX = device.logicalDpiX() / CssPixelsPerInch;
+    const double scaleY = device.logicalDpiY() / CssPixelsPerInch;
+    const int pageHeight = std::max(1, int(device.height() / scaleY));
+    Layout(std::max(1, int(device.width() / scaleX)), pageHeight);
+    const std::vector<std::pair<int, int>> pages = Pages(pageHeight);
+    if (pages.empty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scaleX, scaleY);
+        DrawPart(&painter, pages[i].first, pages[i].second);
+        painter.restore();
+    }
+    return painter.end();
+}

@@ -1,0 +1,181 @@
+#include "search/CFindBar.h"
+
+#include "htmlview/HtmlView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Margin = 8;
+constexpr int LongestSelectionTaken = 80;
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QToolButton* Button(QWidget* parent, const QString& name, const QString& tip) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
+    setObjectName(QStringLiteral("CFindBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    // Clicks on the bar stay on the bar; passed on, the view would take them for clicks into the
+    // page.
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    m_pField = new QLineEdit(this);
+    m_pField->setObjectName(QStringLiteral("FindText"));
+    m_pField->setPlaceholderText(QStringLiteral("Najdi v geslu"));
+    m_pField->setClearButtonEnabled(true);
+    m_pField->setMinimumWidth(180);
+    m_pField->installEventFilter(this);
+    m_pCount = new QLabel(this);
+    m_pCount->setObjectName(QStringLiteral("FindCount"));
+    m_pCount->setMinimumWidth(m_pCount->fontMetrics().horizontalAdvance(QStringLiteral("Ni zadetkov")));
+    QToolButton* previous = Button(this, QStringLiteral("FindPrevious"), QStringLiteral("Prejšnji (Shift+Enter)"));
+    previous->setArrowType(Qt::UpArrow);
+    QToolButton* next = Button(this, QStringLiteral("FindNext"), QStringLiteral("Naslednji (Enter)"));
+    next->setArrowType(Qt::DownArrow);
+    QToolButton* close = Button(this, QStringLiteral("FindClose"), QStringLiteral("Zapri (Esc)"));
+    close->setText(QStringLiteral("\u2715"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 3, 4, 3);
+    layout->setSpacing(2);
+    layout->addWidget(m_pField);
+    layout->addWidget(m_pCount);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    layout->addWidget(close);
+
+    connect(m_pField, &QLineEdit::textEdited, this, &CFindBar::OnTextEdited);
+    connect(previous, &QToolButton::clicked, this, [this] { FindNext(true); });
+    connect(next, &QToolButton::clicked, this, [this] { FindNext(false); });
+    connect(close, &QToolButton::clicked, this, &CFindBar::Close);
+    // A new entry: the count is of the new text.
+    connect(&m_view, &HtmlView::documentComplete, this, [this] {
+        if (isVisible())
+            UpdateCount();
+    });
+    m_view.installEventFilter(this);
+    hide();
+}
+
+void CFindBar::Open() {
+    const QString selected = m_view.SelectedText();
+    if (!selected.isEmpty() && selected.size() <= LongestSelectionTaken && !selected.contains(QLatin1Char('\n')))
+        m_pField->setText(selected);
+    if (!isVisible()) {
+        QWidget* focus = QApplication::focusWidget();
+        m_pReturnFocus = focus && !isAncestorOf(focus) ? focus : nullptr;
+    }
+    adjustSize();
+    Place();
+    show();
+    raise();
+    m_pField->setFocus(Qt::ShortcutFocusReason);
+    m_pField->selectAll();
+    UpdateCount();
+}
+
+void CFindBar::Close() {
+    if (!isVisible())
+        return;
+    // The focus goes back before the bar hides: hidden with the focus, the bar would hand it to
+    // whichever widget comes next. The entry keeps the focus when it had it (the keys scroll it);
+    // the view hands any other focus on to the input box.
+    if (isAncestorOf(QApplication::focusWidget())) {
+        if (m_pReturnFocus)
+            m_pReturnFocus->setFocus(Qt::ShortcutFocusReason);
+        else
+            m_view.setFocus(Qt::OtherFocusReason);
+    }
+    hide();
+}
+
+bool CFindBar::FindNext(bool backwards) {
+    const bool found = m_view.FindText(m_pField->text(), backwards);
+    UpdateCount();
+    return found;
+}
+
+void CFindBar::OnTextEdited(const QString& text) {
+    // Each new text is found from the top of the entry.
+    m_view.ClearSelection();
+    if (!text.isEmpty())
+        m_view.FindText(text);
+    UpdateCount();
+}
+
+QString CFindBar::CountText() const {
+    return m_pCount->text();
+}
+
+QString CFindBar::CountText(int current, int total) {
+    if (total <= 0)
+        return QStringLiteral("Ni zadetkov");
+    return QStringLiteral("%1/%2").arg(current).arg(total);
+}
+
+void CFindBar::UpdateCount() {
+    const QString needle = m_pField->text();
+    if (needle.isEmpty()) {
+        m_pCount->clear();
+        return;
+    }
+    // The places as FindText steps through them: each one after the end of the one before.
+    const QString& text = m_view.TextMap().Text();
+    int total = 0;
+    int current = 0;
+    for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
+        ++total;
+        if (at == m_view.SelectionStart() && m_view.SelectionEnd() == at + needle.size())
+            current = total;
+    }
+    m_pCount->setText(CountText(current, total));
+}
+
+void CFindBar::Place() {
+    const QRect area = m_view.viewport()->geometry();
+    move(std::max(area.left(), area.right() + 1 - width() - Margin), area.top() + Margin);
+}
+
+bool CFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_view) {
+        if (event->type() == QEvent::Resize && isVisible())
+            Place();
+        return QFrame::eventFilter(watched, event);
+    }
+    if (watched != m_pField || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QFrame::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnter(key->key())) {
+        // The release acts, whether or not the window let the press through.
+        if (event->type() == QEvent::KeyRelease)
+            FindNext(key->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+class HtmlView;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// A small bar over the top right corner of the entry that finds text in it. Typing finds the
+// first place from the top; Enter goes to the next place and Shift+Enter to the one before, both
+// on the key's release, because the main window takes every press of Enter; Esc closes the bar
+// and gives the focus back to where it was. The bar shows which place of how many is selected.
+class CFindBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit CFindBar(HtmlView& view);
+
+    // Shows the bar with the focus in its field and the field's text selected. A short piece of
+    // one line selected in the entry becomes the text to find.
+    void Open();
+    void Close();
+    // The next (or previous) place, going round the end; false when the entry does not hold it.
+    bool FindNext(bool backwards);
+
+    QLineEdit* Field() const { return m_pField; }
+    QString CountText() const;
+    // "2/5": the selected place and how many there are; "Ni zadetkov" when there are none.
+    static QString CountText(int current, int total);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnTextEdited(const QString& text);
+    void UpdateCount();
+    void Place();
+
+    HtmlView& m_view;
+    QLineEdit* m_pField = nullptr;
+    QLabel* m_pCount = nullptr;
+    QPointer<QWidget> m_pReturnFocus; // where the focus was before the bar took it
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class SettingsStore;
+
+// The way back and forward through what the user looked up, and the list of the words looked up.
+// A step is what brings an entry back: the word searched, the filter it was searched in (by its
+// number, which survives the filters' reordering) and the row whose entry was shown. The steps
+// last for the run; the words are stored, the latest first, each once.
+class CHistory {
+public:
+    struct Step {
+        QString word;
+        int filter = 0;
+        int row = -1;
+        bool operator==(const Step&) const = default;
+    };
+    static constexpr int MaxSteps = 500;
+    static constexpr int MaxWords = 500;
+
+    explicit CHistory(SettingsStore& settings);
+
+    // A new step after the current one; the steps ahead of the current one are dropped. Another
+    // row of the current step's word and filter only moves that step to the row.
+    void Add(const Step& step);
+    bool CanGoBack() const { return m_nPosition > 0; }
+    bool CanGoForward() const { return m_nPosition + 1 < int(m_steps.size()); }
+    // The step to show now; nothing when there is no step that way.
+    std::optional<Step> Back();
+    std::optional<Step> Forward();
+    const std::vector<Step>& Steps() const { return m_steps; }
+    int Position() const { return m_nPosition; }
+
+    // The words looked up, the latest first.
+    const QStringList& Words() const { return m_words; }
+    // Forgets the words and every step but the current one.
+    void Clear();
+
+    static QString Group() { return QStringLiteral("Besedko/History"); }
+    static QString WordsKey() { return QStringLiteral("Words"); }
+
+private:
+    void Remember(const QString& word);
+
+    SettingsStore& m_settings;
+    std::vector<Step> m_steps;
+    int m_nPosition = -1;
+    QStringList m_words;
+};

@@ -113,7 +113,6 @@ TEST_F(KeysTest, CopyTakesTheFocusedSelectionFirstAndNeverGoesSilent) {
 
 TEST_F(KeysTest, CopyWithNothingSelectedInTheBoxTakesTheEntrysSelection) {
     Search(QStringLiteral("beseda"));
-    CBesedkoView* view = frame->FindEntryView();
     view->SelectAll();
     ASSERT_TRUE(view->HasSelection());
     QGuiApplication::clipboard()->setText(QStringLiteral("prej"));

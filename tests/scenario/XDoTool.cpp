@@ -35,9 +35,9 @@ bool XDoTool::Type(const QString& text) const {
     return Run({QStringLiteral("type"), QStringLiteral("--delay"), KeyDelayMs, text});
 }
 
-bool XDoTool::Click(int x, int y) const {
+bool XDoTool::Click(int x, int y, int button, int times) const {
     return Run({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                QStringLiteral("1")});
+                QStringLiteral("--repeat"), QString::number(times), QString::number(button)});
 }
 
 qulonglong XDoTool::FindWindow(const QString& title) const {

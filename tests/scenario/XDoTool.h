@@ -15,7 +15,8 @@ public:
     bool Key(const QString& key) const { return Key(QStringList{key}); }
     bool KeyRepeated(const QString& key, int times) const;
     bool Type(const QString& text) const;
-    bool Click(int x, int y) const;
+    // Clicks `button` (1 left, 3 right) `times` times in a row at a point of the screen.
+    bool Click(int x, int y, int button = 1, int times = 1) const;
 
     // The first visible window with exactly this title; 0 when there is none.
     qulonglong FindWindow(const QString& title) const;

@@ -1,0 +1,74 @@
+// Reading an entry in the real program: zoom, the find bar and the entry's right-click menu, with
+// real keys and clicks through the window manager.
+#include "tests/scenario/BesedkoScenario.h"
+
+namespace {
+
+class EntryHabitsScenarioTest : public BesedkoScenario {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartProgram());
+        Look(QStringLiteral("beseda"));
+    }
+
+    // The entry's page, below the caption bar and clear of its scroll bar.
+    QRect EntryPart() const {
+        const QRect inside = WindowRect();
+        return QRect(262, 80, inside.width() - 290, inside.height() - 90);
+    }
+    // The result list, below the input box and the count label, whose caret may blink.
+    QRect ListPart() const {
+        const QRect pane = PanePart();
+        return pane.adjusted(0, 110, 0, -10);
+    }
+    bool EntryLooksLike(const QImage& picture) const { return Grab(EntryPart()) == picture; }
+
+    // The first dark pixel of the entry's text, in the window: the start of the headword.
+    QPoint HeadwordStart() const {
+        const QImage entry = Grab(EntryPart()).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < entry.height(); ++y)
+            for (int x = 0; x < entry.width(); ++x)
+                if (qGray(entry.pixel(x, y)) < 100)
+                    return EntryPart().topLeft() + QPoint(x, y);
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(EntryHabitsScenarioTest, CtrlPlusZoomsTheEntryAloneAndCtrlZeroGivesItsSizeBack) {
+    const QImage entry = Grab(EntryPart());
+    const QImage list = Grab(ListPart());
+    ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+plus")));
+    ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+plus left the entry as it was";
+    EXPECT_EQ(Grab(ListPart()), list) << "the list changed with the entry's zoom";
+    ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+0")));
+    EXPECT_TRUE(WaitFor([&] { return EntryLooksLike(entry); })) << "Ctrl+0 did not give the entry its size back";
+}
+
+TEST_F(EntryHabitsScenarioTest, TheFindBarTakesTypingEnterAndEscWithoutSearchingThenHandsTheFocusBack) {
+    server.ClearRequests();
+    const QImage entry = Grab(EntryPart());
+    ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+f")));
+    ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+F showed no find bar over the entry";
+    ASSERT_TRUE(xdo.Type(QStringLiteral("beseda")));
+    ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("Return"), QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
+    // Letters, Enter and Esc went to the bar: nothing was looked up.
+    EXPECT_TRUE(SearchedWords().empty());
+    // Esc gave the focus back to the input box, where the next word goes.
+    Look(QStringLiteral("kolo"));
+    EXPECT_EQ(SearchedWords(), std::vector<std::string>{"kolo"});
+}
+
+TEST_F(EntryHabitsScenarioTest, TheEntryMenuLooksUpTheWordSelectedWithADoubleClick) {
+    const QPoint headword = HeadwordStart();
+    ASSERT_FALSE(headword.isNull()) << "no text in the entry";
+    const QPoint onScreen = WindowRect().topLeft() + headword + QPoint(12, 5);
+    server.ClearRequests();
+    ASSERT_TRUE(xdo.Click(onScreen.x(), onScreen.y(), 1, 2));
+    ASSERT_TRUE(xdo.Click(onScreen.x(), onScreen.y(), 3));
+    // "Kopiraj", then "Poišči izbrano besedilo".
+    ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::string word = FakePortal::HeadwordOf(LocatedRow);
+    EXPECT_TRUE(WaitFor([&] { return SearchedFor(word); })) << "the menu did not look up " << word;
+}

@@ -6,10 +6,6 @@ bool IsWordByte(char c) {
     return DictdLines::IsAsciiAlnum(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 } // namespace
 
 std::vector<DictdLines::Line> DictdLines::Split(std::string_view text) {
@@ -65,8 +61,8 @@ void DictdLines::Join(std::string& joined, std::string_view next) {
         // "twelve-" / "tone system" is one word; "pre- or" / "post-increment" is not.
         const std::string_view word = next.substr(0, FirstWordLength(next));
         blank = word == "or" || word == "and" || word == "nor";
-    } else if (next[0] == ',' || next[0] == ';' || EndsWith(joined, "\u201C") || EndsWith(joined, "\u2018") ||
-               StartsWith(next, "\u201D") || StartsWith(next, "\u2019")) {
+    } else if (next[0] == ',' || next[0] == ';' || joined.ends_with("\u201C") || joined.ends_with("\u2018") ||
+               next.starts_with("\u201D") || next.starts_with("\u2019")) {
         blank = false;
     }
     if (blank) {

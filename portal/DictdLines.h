@@ -30,7 +30,6 @@ public:
     static std::string_view Trim(std::string_view s);
     // Runs of blanks and tabs become one blank.
     static std::string Squeezed(std::string_view s);
-    static bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
     // Length of the first word of `s` in bytes (up to the first blank).
     static size_t FirstWordLength(std::string_view s);
     static bool IsAsciiAlnum(char c) {

@@ -53,23 +53,22 @@ std::string EntryFormatter::WordLink(std::string_view word) {
 EntryFormatter::Family EntryFormatter::FamilyOf(std::string_view databasePath) {
     const size_t slash = databasePath.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? databasePath : databasePath.substr(slash + 1);
-    const auto startsWith = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
-    if (startsWith("gcide")) {
+    if (name.starts_with("gcide")) {
         return Family::Gcide;
     }
-    if (name == "wn" || startsWith("wn.") || startsWith("wordnet")) {
+    if (name == "wn" || name.starts_with("wn.") || name.starts_with("wordnet")) {
         return Family::WordNet;
     }
-    if (startsWith("foldoc")) {
+    if (name.starts_with("foldoc")) {
         return Family::Foldoc;
     }
-    if (startsWith("jargon")) {
+    if (name.starts_with("jargon")) {
         return Family::Jargon;
     }
-    if (startsWith("vera")) {
+    if (name.starts_with("vera")) {
         return Family::Vera;
     }
-    if (startsWith("freedict-")) {
+    if (name.starts_with("freedict-")) {
         return Family::FreeDict;
     }
     return Family::Plain;

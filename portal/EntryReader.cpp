@@ -37,20 +37,20 @@ std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entry
     if (dictionaryId < 0 || dictionaryId > 65535 || entryId < 0 || entryId > 0xFFFFFFFFll) {
         return std::nullopt;
     }
-    auto connection = Acquire();
-    std::optional<std::string> html;
-    connection->select.Bind(1, StoreWriter::EntryKey(static_cast<int>(dictionaryId), static_cast<uint32_t>(entryId)));
-    try {
-        if (connection->select.Step()) {
-            html = TextCompression::Decompress(connection->select.Text(0));
+    // The connection goes back to the pool, reset, however the lookup ends: a damaged store
+    // throws, and a lost connection would leave the fixed pool short for good.
+    struct Lease {
+        EntryReader& reader;
+        std::unique_ptr<Connection> connection;
+        ~Lease() {
+            connection->select.Reset();
+            reader.Release(std::move(connection));
         }
-    } catch (...) {
-        // A damaged store: the connection goes back to the pool all the same.
-        connection->select.Reset();
-        Release(std::move(connection));
-        throw;
+    } lease{*this, Acquire()};
+    SqliteDb::Statement& select = lease.connection->select;
+    select.Bind(1, StoreWriter::EntryKey(static_cast<int>(dictionaryId), static_cast<uint32_t>(entryId)));
+    if (!select.Step()) {
+        return std::nullopt;
     }
-    connection->select.Reset();
-    Release(std::move(connection));
-    return html;
+    return TextCompression::Decompress(select.Text(0));
 }

@@ -165,7 +165,7 @@ void GcideFormatter::Quotation(EntryMarkup& markup, const TextBlocks::Block& blo
             }
             flush(); // a second quotation follows the first one's author
         }
-        if (line.indent >= kAuthorColumn && DictdLines::StartsWith(line.text, "--")) {
+        if (line.indent >= kAuthorColumn && line.text.starts_with("--")) {
             author = line.text.substr(2);
             continue;
         }

@@ -135,7 +135,7 @@ bool GcideHeading::IsInflection(std::string_view bracket) {
     static constexpr std::string_view kStarts[] = {"imp.",    "p. p.", "p. pr.", "pl.",   "pret.", "pres.",   "superl.",
                                                    "compar.", "sing.", "obj.",   "poss.", "nom.",  "3d pers."};
     for (std::string_view start : kStarts) {
-        if (DictdLines::StartsWith(bracket, start)) {
+        if (bracket.starts_with(start)) {
             return true;
         }
     }

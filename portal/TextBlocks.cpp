@@ -72,7 +72,7 @@ size_t TextBlocks::MarkerLength(std::string_view text, const std::vector<std::st
         length = letter;
     } else {
         for (std::string_view label : labels) {
-            if (text.size() > label.size() && DictdLines::StartsWith(text, label) && text[label.size()] == ':') {
+            if (text.size() > label.size() && text.starts_with(label) && text[label.size()] == ':') {
                 length = label.size() + 1;
                 break;
             }

@@ -1,5 +1,5 @@
 // Speed of the local portal as users run it: the benchmark starts `besedko-portal serve` itself
-// (its default options: 32 workers, no key) as a child process on an ephemeral port and asks
+// (its default options, no key) as a child process on an ephemeral port and asks
 // it over HTTP on loopback. Per endpoint, selection and query: the median and 99th percentile
 // of the handler time (Server-Timing) and of the whole request; cold results (pushed out of
 // the service's result cache before each request); throughput with 8 concurrent clients; the

@@ -7,12 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 

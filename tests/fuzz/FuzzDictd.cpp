@@ -1,6 +1,6 @@
 // A dictd database as the importer reads it: the ".index" lines and the ".dict" text (plain,
 // or gzip/dictzip when it starts with the gzip magic), each article then formatted as the
-// store keeps it. Input: the index, the line "--dict--", then the dict text.
+// store keeps it in each source family's reading. Input: the index, the line "--dict--", then the dict text.
 #include "FuzzSupport.h"
 #include "portal/DictdSource.h"
 #include "portal/EntryFormatter.h"
@@ -27,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(entry.text.size() <= entry.length);
             FUZZ_CHECK(!DictdSource::IsMetaHeadword(entry.headword));
             (void)TextFolding::NormalizeHeadword(entry.headword);
-            (void)EntryFormatter::Format(entry.text);
+            // Every family's reading, not only the plain one: any database may be named like one.
+            for (const EntryFormatter::Family family :
+                 {EntryFormatter::Family::Plain, EntryFormatter::Family::Gcide, EntryFormatter::Family::WordNet,
+                  EntryFormatter::Family::Foldoc, EntryFormatter::Family::Jargon, EntryFormatter::Family::Vera,
+                  EntryFormatter::Family::FreeDict})
+                (void)EntryFormatter::Format(entry.text, family);
         }
         FUZZ_CHECK(count <= source.Count());
     } catch (const std::runtime_error&) {

@@ -73,7 +73,7 @@ TEST(ServeCommandTest, ABlankKeyIsRefused) {
 TEST(ServeCommandTest, IdleKeepAliveConnectionsDoNotStopOtherRequests) {
     PortalTestEnv env;
     const std::string db = env.MakeTableStore();
-    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0", "--threads", "32"});
     const int port = portal.Port();
     ASSERT_GT(port, 0) << portal.Output();
 

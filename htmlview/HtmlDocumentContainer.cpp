@@ -2,6 +2,7 @@
 
 #include "htmlview/HtmlBoxPainter.h"
 #include "htmlview/HtmlElement.h"
+#include "htmlview/HtmlListNumbers.h"
 #include "htmlview/HtmlMasterCss.h"
 #include "htmlview/HtmlStyleElement.h"
 #include "htmlview/HtmlStyleText.h"
@@ -62,6 +63,14 @@ HtmlDocumentContainer::HtmlDocumentContainer() {
 void HtmlDocumentContainer::Reset(const QUrl& baseUrl) {
     m_images.Clear();
     m_baseUrl = baseUrl;
+}
+
+std::shared_ptr<litehtml::document> HtmlDocumentContainer::CreateDocument(const QString& html) {
+    std::shared_ptr<litehtml::document> document =
+        litehtml::document::createFromUTF8(html.toUtf8().constData(), this, &m_context);
+    if (document)
+        HtmlListNumbers::Apply(document->root());
+    return document;
 }
 
 void HtmlDocumentContainer::BeginPaint(QPainter* painter) {

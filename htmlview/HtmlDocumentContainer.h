@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -35,6 +36,9 @@ public:
     // Gets the container ready for a new document: its pictures are forgotten and relative
     // addresses resolve against `baseUrl`.
     void Reset(const QUrl& baseUrl);
+    // A document of `html` drawn through this container, its ordered lists numbered; null when
+    // litehtml makes none.
+    std::shared_ptr<litehtml::document> CreateDocument(const QString& html);
     void SetResourceLoader(ResourceLoader loader) { m_loader = std::move(loader); }
     const ResourceLoader& Loader() const { return m_loader; }
     // What the document's @media rules see: the screen, or paper when it is laid out for print.

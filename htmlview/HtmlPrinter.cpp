@@ -1,7 +1,5 @@
 #include "htmlview/HtmlPrinter.h"
 
-#include "htmlview/HtmlListNumbers.h"
-
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -19,10 +17,7 @@ HtmlPrinter::HtmlPrinter(const QString& html, const QUrl& baseUrl, HtmlDocumentC
     // No text at all is nothing to print (litehtml would still make a blank page of it).
     if (html.trimmed().isEmpty())
         return;
-    m_pDocument =
-        litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
-    if (m_pDocument)
-        HtmlListNumbers::Apply(m_pDocument->root());
+    m_pDocument = m_pContainer->CreateDocument(html);
 }
 
 HtmlPrinter::~HtmlPrinter() {

@@ -1,7 +1,5 @@
 #include "htmlview/HtmlView.h"
 
-#include "htmlview/HtmlListNumbers.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -38,10 +36,7 @@ void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     m_strHtml = html;
     m_baseUrl = baseUrl;
     m_pContainer->SetClientSize(QSize(LayoutWidth(), int(viewport()->height() / m_dZoom)));
-    m_pDocument =
-        litehtml::document::createFromUTF8(html.toUtf8().constData(), m_pContainer.get(), &m_pContainer->Context());
-    if (m_pDocument)
-        HtmlListNumbers::Apply(m_pDocument->root());
+    m_pDocument = m_pContainer->CreateDocument(html);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     m_nLaidOutWidth = -1;

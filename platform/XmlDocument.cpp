@@ -1,6 +1,6 @@
 #include "platform/XmlDocument.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 #include <climits>
 #include <cstring>
@@ -30,14 +30,12 @@ void CollectText(pugi::xml_node node, std::string& out) {
 }
 
 bool IsUtf8(const char* text) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(text)); // decoding happens on conversion
-    return !decoder.hasError();
+    return QByteArrayView(text).isValidUtf8();
 }
 
 // Every name, text and attribute is valid UTF-8. pugixml converts other encodings to UTF-8 but
 // passes UTF-8 input through unchecked, and an answer with broken UTF-8 is not well-formed.
-bool HoldsOnlyUtf8(pugi::xml_node root) {
+bool NodesHoldOnlyUtf8(pugi::xml_node root) {
     struct Walker : pugi::xml_tree_walker {
         bool valid = true;
         bool for_each(pugi::xml_node& n) override {
@@ -51,12 +49,23 @@ bool HoldsOnlyUtf8(pugi::xml_node root) {
     return walker.valid;
 }
 
+// The same answer for the whole parsed body, in one pass over its bytes where that suffices:
+// pugixml keeps UTF-8 text as it stands, apart from character references, which may name code
+// points that UTF-8 cannot hold (surrogates, beyond U+10FFFF). A valid body without them can
+// only give valid nodes; any other body (or one converted from another encoding) is walked.
+bool HoldsOnlyUtf8(std::string_view xml, pugi::xml_encoding encoding, pugi::xml_node root) {
+    if (encoding == pugi::encoding_utf8 && xml.find("&#") == std::string_view::npos &&
+        QByteArrayView(xml.data(), qsizetype(xml.size())).isValidUtf8())
+        return true;
+    return NodesHoldOnlyUtf8(root);
+}
+
 } // namespace
 
 bool XmlDocument::LoadString(std::string_view xml) {
     // pugixml neither reads DTDs nor resolves external entities.
     const pugi::xml_parse_result result = m_doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_auto);
-    if (!result || !HoldsOnlyUtf8(m_doc)) {
+    if (!result || !HoldsOnlyUtf8(xml, result.encoding, m_doc)) {
         m_doc.reset();
         return false;
     }

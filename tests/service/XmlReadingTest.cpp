@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -54,5 +55,35 @@ TEST(XmlReadingTest, BadXmlAndExternalEntitiesLeaveNothingToRead) {
     EXPECT_EQ(XmlDocument::Text(XmlDocument::First(withEntity.Document(), "a")).contains(QStringLiteral("root")),
               false);
 }
+
+struct Utf8Case {
+    const char* name;
+    std::string body;
+    bool loads;
+};
+
+class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+// Broken UTF-8 fails wherever it sits, in the bytes as sent or made by a character reference;
+// other encodings are read as what they declare.
+TEST_P(Utf8Test, OnlyValidUtf8Loads) {
+    XmlDocument doc;
+    EXPECT_EQ(doc.LoadString(GetParam().body), GetParam().loads);
+    EXPECT_EQ(bool(XmlDocument::First(doc.Document(), "a")), GetParam().loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test,
+                         ::testing::Values(Utf8Case{"Valid", "<a k=\"\xC5\xA1\">mi\xC5\xBE</a>", true},
+                                           Utf8Case{"BrokenText", "<a>mi\xC5</a>", false},
+                                           Utf8Case{"BrokenAttribute", "<a k=\"\xFF\"/>", false},
+                                           Utf8Case{"BrokenComment", "<a><!-- \xC3( --></a>", false},
+                                           Utf8Case{"CharacterReference", "<a>&#x17E;&#382;</a>", true},
+                                           Utf8Case{"ReferenceToSurrogate", "<a>&#xD800;</a>", false},
+                                           Utf8Case{"ReferenceBeyondUnicode", "<a>&#x110000;</a>", false},
+                                           Utf8Case{"ReferenceAndBrokenByte", "<a>&#382;\xFF</a>", false},
+                                           Utf8Case{"Latin1",
+                                                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE8</a>", true},
+                                           Utf8Case{"Utf16", std::string("\xFF\xFE<\0a\0/\0>\0", 10), true}),
+                         [](const ::testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 } // namespace

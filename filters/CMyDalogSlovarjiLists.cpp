@@ -180,13 +180,10 @@ void CMyDalogSlovarji::ApplySearch(const QString& text) {
         const CSlovar& dictionary = m_allDictionaries[size_t(i)];
         const bool textFound =
             dictionary.m_strName.toLower().contains(folded) || dictionary.m_strAuthor.toLower().contains(folded);
-        if (!textFound || !MatchesType(i, type) || !MatchesLanguages(i))
-            continue;
-        const auto at =
-            std::upper_bound(m_shownDictionaries.begin(), m_shownDictionaries.end(), dictionary,
-                             [](const CSlovar& a, const CSlovar& b) { return NameLess(a.m_strName, b.m_strName); });
-        m_shownDictionaries.insert(at, dictionary);
+        if (textFound && MatchesType(i, type) && MatchesLanguages(i))
+            m_shownDictionaries.push_back(dictionary);
     }
+    // RefreshLists puts them in name order.
     RefreshLists();
 }
 

@@ -1,7 +1,6 @@
 #include "search/CListRowDelegate.h"
 
 #include "search/CListViewEx.h"
-#include "search/DesktopColours.h"
 
 #include <QPainter>
 #include <QPen>
@@ -65,7 +64,7 @@ void CListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(pal.color(QPalette::Active, QPalette::HighlightedText));
     } else {
         painter->fillRect(rowRect, m_pList->m_colTextBack);
-        painter->setPen(DesktopColours::RowText(pal));
+        painter->setPen(m_pList->m_colRowText);
     }
 
     const std::vector<QImage>* images = m_pList->SmallImages();

@@ -1,6 +1,7 @@
 #include "search/CListViewEx.h"
 
 #include "search/CListRowDelegate.h"
+#include "search/DesktopColours.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -39,6 +40,7 @@ void CListViewEx::TakePaletteColours() {
     m_colText = pal.color(QPalette::Text);
     m_colTextBack = pal.color(QPalette::Base);
     m_colBack = pal.color(QPalette::Base);
+    m_colRowText = DesktopColours::RowText(pal);
 }
 
 void CListViewEx::changeEvent(QEvent* event) {

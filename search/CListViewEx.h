@@ -43,6 +43,7 @@ public:
     QColor m_colText;     // stored, not used in drawing
     QColor m_colTextBack; // background of rows that are not selected
     QColor m_colBack;     // background of the list and of the icons
+    QColor m_colRowText;  // text of rows that are not selected
 
 protected:
     // Home and End go to the first and the last row.

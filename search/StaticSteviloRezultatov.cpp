@@ -6,7 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent) : QWidget(parent) {
+StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent)
+    : QWidget(parent), m_font(CellHeightFont::Make(QStringLiteral("Tahoma"), 16)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -19,9 +20,8 @@ void StaticSteviloRezultatov::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), DesktopColours::PaneBackground(palette()));
     painter.setPen(DesktopColours::CountText(palette()));
-    const QFont font = CellHeightFont::Make(QStringLiteral("Tahoma"), 16);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
+    painter.setFont(m_font);
+    const QFontMetrics metrics(m_font);
     const int textHeight = metrics.height();
     painter.drawText(QPoint(4, (height() - textHeight) / 2 + metrics.ascent()), m_strText);
 }

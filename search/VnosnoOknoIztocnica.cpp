@@ -24,13 +24,18 @@ bool IsEnter(int key) {
 bool CtrlHeld(const QKeyEvent* event) {
     return (event->modifiers() & Qt::ControlModifier) != 0;
 }
+
+// Ctrl+V, or Shift+Insert, which pastes like it.
+bool IsPasteKey(const QKeyEvent* event) {
+    return (CtrlHeld(event) && event->key() == Qt::Key_V) ||
+           ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_Insert);
+}
 } // namespace
 
 void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event) {
     // Enter and Ctrl+V act on their release; letting the press through as well would search
     // twice or paste twice.
-    if (IsEnter(event->key()) || (CtrlHeld(event) && event->key() == Qt::Key_V) ||
-        ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_Insert)) {
+    if (IsEnter(event->key()) || IsPasteKey(event)) {
         event->accept();
         return;
     }
@@ -95,10 +100,7 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
         QLineEdit::keyReleaseEvent(event);
         return;
     }
-    // Shift+Insert pastes like Ctrl+V.
-    const bool pasteKey = (CtrlHeld(event) && event->key() == Qt::Key_V) ||
-                          ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_Insert);
-    if (pasteKey) {
+    if (IsPasteKey(event)) {
         PasteWhatFits();
         QLineEdit::keyReleaseEvent(event);
         return;

@@ -48,7 +48,6 @@ CMainFrame::CMainFrame(Environment environment)
       m_settings(m_env.settings ? *m_env.settings : *m_ownSettings), m_http(std::make_shared<HttpClient>()),
       m_icons(m_http, [this](int dictionaryId) { return m_api.DictionaryIconUrl(dictionaryId); }),
       m_api(ServiceConfig(m_env), m_settings, m_http) {
-    m_icons.SetBackOff(m_api.BackOff());
     setObjectName(QStringLiteral("CMainFrame"));
     // Icons hold back after a failed request as the service client does.
     m_icons.SetBackOff(m_api.BackOff());

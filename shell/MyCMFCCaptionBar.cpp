@@ -19,7 +19,8 @@ QFont CaptionFont(int cellHeight) {
 
 } // namespace
 
-MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent) : QWidget(parent) {
+MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent)
+    : QWidget(parent), m_nameFont(CaptionFont(22)), m_authorFont(CaptionFont(18)) {
     setObjectName(QStringLiteral("MyCMFCCaptionBar"));
     setFixedHeight(Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,8 +54,8 @@ void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
         return;
 
     const auto [name, author] = SplitNameAuthor(m_strText);
-    const QFont nameFont = CaptionFont(22);
-    const QFont authorFont = CaptionFont(18);
+    const QFont& nameFont = m_nameFont;
+    const QFont& authorFont = m_authorFont;
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics authorMetrics(authorFont);
     const int nameWidth = nameMetrics.horizontalAdvance(name);

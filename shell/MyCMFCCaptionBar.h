@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -31,4 +32,7 @@ private:
     bool m_bAlignLeft = true;
     QString m_strImageTip;
     QString m_strImageDescription;
+    // Fitted to their cells once: the bar is drawn again for every entry shown.
+    QFont m_nameFont;
+    QFont m_authorFont;
 };

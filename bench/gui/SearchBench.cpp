@@ -25,16 +25,21 @@
 
 namespace {
 
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+// The kilobytes that the line `field` of a /proc file names, -1 when there is none.
+long ProcKb(const QString& path, const QByteArray& field) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
     // A /proc file has no size, so read it whole rather than line by line to its "end".
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long ResidentKb() {
+    return ProcKb(QStringLiteral("/proc/self/status"), "VmRSS:");
 }
 
 // Draws the list's visible rows now into an image, which measures the drawing alone.
@@ -44,14 +49,7 @@ void DrawScreen(CInfiniteListView* list) {
 }
 
 long PssKb() {
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toLong();
-    }
-    return -1;
+    return ProcKb(QStringLiteral("/proc/self/smaps_rollup"), "Pss:");
 }
 
 // Counts the paint events that reach a widget.

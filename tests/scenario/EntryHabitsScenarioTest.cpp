@@ -8,7 +8,36 @@ class EntryHabitsScenarioTest : public BesedkoScenario {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartProgram());
+        // The portal asked for an entry is not yet the entry painted: wait for the start-up
+        // entry's picture, then for the looked-up one in its place.
+        const QImage startUp = SettledEntry({});
+        ASSERT_FALSE(startUp.isNull()) << "the start-up entry was never painted";
         Look(QStringLiteral("beseda"));
+        looked = SettledEntry(startUp);
+        ASSERT_FALSE(looked.isNull()) << "the looked-up entry was never painted";
+    }
+
+    // The first dark pixel of a picture's text, row by row; (-1, -1) when it has none.
+    static QPoint FirstDarkPixel(const QImage& picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                if (qGray(rgb.pixel(x, y)) < 100)
+                    return {x, y};
+        return {-1, -1};
+    }
+    // The entry's picture once it holds text, differs from `previous` and has stayed the same
+    // for a few grabs in a row; a null picture when it never got there.
+    QImage SettledEntry(const QImage& previous) const {
+        QImage last;
+        int same = 0;
+        const bool settled = WaitFor([&] {
+            const QImage now = Grab(EntryPart());
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 5 && now != previous && FirstDarkPixel(now).x() >= 0;
+        });
+        return settled ? last : QImage();
     }
 
     // The entry's page, below the caption bar and clear of its scroll bar.
@@ -23,21 +52,16 @@ protected:
     }
     bool EntryLooksLike(const QImage& picture) const { return Grab(EntryPart()) == picture; }
 
-    // The first dark pixel of the entry's text, in the window: the start of the headword.
-    QPoint HeadwordStart() const {
-        const QImage entry = Grab(EntryPart()).convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < entry.height(); ++y)
-            for (int x = 0; x < entry.width(); ++x)
-                if (qGray(entry.pixel(x, y)) < 100)
-                    return EntryPart().topLeft() + QPoint(x, y);
-        return {};
-    }
+    QImage looked; // the looked-up entry, painted
+
+    // The start of the looked-up entry's headword, in the window.
+    QPoint HeadwordStart() const { return EntryPart().topLeft() + FirstDarkPixel(looked); }
 };
 
 } // namespace
 
 TEST_F(EntryHabitsScenarioTest, CtrlPlusZoomsTheEntryAloneAndCtrlZeroGivesItsSizeBack) {
-    const QImage entry = Grab(EntryPart());
+    const QImage entry = looked;
     const QImage list = Grab(ListPart());
     ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+plus")));
     ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+plus left the entry as it was";
@@ -48,7 +72,7 @@ TEST_F(EntryHabitsScenarioTest, CtrlPlusZoomsTheEntryAloneAndCtrlZeroGivesItsSiz
 
 TEST_F(EntryHabitsScenarioTest, TheFindBarTakesTypingEnterAndEscWithoutSearchingThenHandsTheFocusBack) {
     server.ClearRequests();
-    const QImage entry = Grab(EntryPart());
+    const QImage entry = looked;
     ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+f")));
     ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+F showed no find bar over the entry";
     ASSERT_TRUE(xdo.Type(QStringLiteral("beseda")));
@@ -62,7 +86,6 @@ TEST_F(EntryHabitsScenarioTest, TheFindBarTakesTypingEnterAndEscWithoutSearching
 
 TEST_F(EntryHabitsScenarioTest, TheEntryMenuLooksUpTheWordSelectedWithADoubleClick) {
     const QPoint headword = HeadwordStart();
-    ASSERT_FALSE(headword.isNull()) << "no text in the entry";
     const QPoint onScreen = WindowRect().topLeft() + headword + QPoint(12, 5);
     server.ClearRequests();
     ASSERT_TRUE(xdo.Click(onScreen.x(), onScreen.y(), 1, 2));

@@ -109,6 +109,8 @@ public:
 
     // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
     int Search(const QString& word) override;
+    // The rest of Search once NewSearch has given `count`: the list, the count label, the entry.
+    int ShowNewResult(int count);
     int PositionList();
     int SearchAndCount(const QString& word, bool selectFirst);
     void ShowVersion() override;

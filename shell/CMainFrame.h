@@ -207,6 +207,7 @@ private:
 
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
+    Qt::WindowStates m_settledState;              // maximised or not when the last move ended
     int m_nExitCode = 0;
     bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
 

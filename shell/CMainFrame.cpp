@@ -242,7 +242,7 @@ bool CMainFrame::CreateToolBar() {
 }
 
 bool CMainFrame::CreateOutlookBar() {
-    m_wndOutlookBar = new CMyOutlookBar(QStringLiteral("Shortcuts"), this);
+    m_wndOutlookBar = new CMyOutlookBar(QStringLiteral("Iskanje"), this);
     m_wndSearchPane = new IskalnoOknoInSeznam(*this, m_wndOutlookBar);
     m_wndSearchPane->setObjectName(QStringLiteral("1200"));
     m_wndOutlookBar->AddPage(m_wndSearchPane, QStringLiteral("Seznam"));

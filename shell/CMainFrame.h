@@ -109,6 +109,8 @@ public:
 
     // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
     int Search(const QString& word) override;
+    // The rest of Search once NewSearch has given `count`: the list, the count label, the entry.
+    int ShowNewResult(int count);
     int PositionList();
     int SearchAndCount(const QString& word, bool selectFirst);
     void ShowVersion() override;
@@ -205,6 +207,7 @@ private:
 
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
+    Qt::WindowStates m_settledState;              // maximised or not when the last move ended
     int m_nExitCode = 0;
     bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
 

@@ -119,10 +119,11 @@ void CMainFrame::OnHelp() {
 void CMainFrame::OnClipboardChanged() {
     if (m_bCheckClipboard != 1 || !m_wndSearchPane || !m_wndSearchPane->m_pInput)
         return;
-    // Only the ends are trimmed: inner blanks and line breaks are looked up as they are. A text
-    // longer than the box takes is cut as a paste is, so that the box shows what is searched.
+    // Only the ends are trimmed: inner blanks and line breaks are looked up as they are, however
+    // wide the box is (at start-up it is not even laid out). The one cut is the box's own limit,
+    // past which it would hold less than what is searched.
     VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
-    const QString text = input->FittingPrefix(QGuiApplication::clipboard()->text(QClipboard::Clipboard).trimmed());
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard).trimmed().left(input->maxLength());
     if (text.isEmpty())
         return;
     input->setText(text);

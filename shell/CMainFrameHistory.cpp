@@ -61,7 +61,8 @@ void CMainFrame::GoToStep(const CHistory::Step& step) {
     input->setText(step.word);
     m_nPageMode = 1;
     // The row itself, not the one the word would be positioned on: the user may have moved on
-    // from there. A result that no longer has the row is searched as Enter would.
+    // from there. A result that no longer has the row is shown as Enter would show it, without
+    // asking the portal a second time.
     const int count = m_api.NewSearch(step.word);
     if (step.row >= 0 && step.row < count && !m_bCatalogueMissing) {
         m_wndSearchPane->SetResultCount(count, false);
@@ -69,7 +70,7 @@ void CMainFrame::GoToStep(const CHistory::Step& step) {
         m_wndSearchPane->m_pList->viewport()->update();
         ShowFailure();
     } else {
-        Search(step.word);
+        ShowNewResult(count);
     }
     if (input->hasFocus())
         input->selectAll();

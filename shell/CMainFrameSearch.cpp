@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 
 int CMainFrame::Search(const QString& word) {
-    const int n = m_api.NewSearch(word);
+    return ShowNewResult(m_api.NewSearch(word));
+}
+
+int CMainFrame::ShowNewResult(int n) {
     // The portal answers again after start-up could not reach it: fetch what start-up missed and
     // search again in the filter the user had chosen.
     if (m_bCatalogueMissing && !m_api.ActionFailure().Failed() && RecoverCatalogue())

@@ -26,10 +26,7 @@ bool CMainFrame::event(QEvent* event) {
         break;
     case QEvent::Show:
         UpdateMinimumSize();
-        break;
-    case QEvent::WindowStateChange:
-        if (isVisible())
-            SaveWindowGeometry();
+        m_settledState = windowState() & ~Qt::WindowActive;
         break;
     default:
         break;
@@ -67,11 +64,18 @@ bool CMainFrame::SizeMoveInProgress() const {
 }
 
 void CMainFrame::OnExitSizeMove() {
-    SaveWindowGeometry();
+    // Maximising, restoring or going full screen is the window manager's change, not a move of
+    // the user's: the list keeps its place, whatever became of the height.
+    const Qt::WindowStates state = windowState() & ~Qt::WindowActive;
+    const bool stateChanged = state != m_settledState;
+    m_settledState = state;
     // Only a new height changes how many rows the list shows; a wider or moved window keeps them.
-    if (frameGeometry().height() == m_rcSizeMove.height() || m_nPageMode != PageEntries || !m_wndSearchPane)
-        return;
-    Search(m_wndSearchPane->GetSearchText());
+    if (!stateChanged && frameGeometry().height() != m_rcSizeMove.height() && m_nPageMode == PageEntries &&
+        m_wndSearchPane)
+        Search(m_wndSearchPane->GetSearchText());
+    // Stored last, so that a stored place means the move has been dealt with. It is stored at the
+    // end of every move or resize, a maximised or restored window included.
+    SaveWindowGeometry();
 }
 
 void CMainFrame::SaveWindowGeometry() {

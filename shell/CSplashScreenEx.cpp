@@ -1,5 +1,7 @@
 #include "shell/CSplashScreenEx.h"
 
+#include "shell/WindowOpacity.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -19,7 +21,8 @@ constexpr int FadeStepMs = 15;
 } // namespace
 
 CSplashScreenEx::CSplashScreenEx()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_font(font()) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_bAnimate(WindowOpacity::Shows()), m_font(font()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SplashScreenExClass"));
@@ -130,7 +133,7 @@ void CSplashScreenEx::SetText(const QString& text) {
 void CSplashScreenEx::Show() {
     // An empty shape would leave nothing to see; a window without a mask would show all of it.
     if (!m_picture.isNull() && !m_region.isEmpty()) {
-        const bool fade = (m_nStyle & FadeIn) != 0;
+        const bool fade = (m_nStyle & FadeIn) && m_bAnimate;
         setWindowOpacity(fade ? 0.0 : 1.0);
         show();
         // The start-up that follows blocks the thread, so the picture must be on the screen
@@ -155,7 +158,7 @@ void CSplashScreenEx::Hide() {
         return;
     m_bClosing = true;
     m_closeTimer.stop();
-    if ((m_nStyle & FadeOut) && isVisible())
+    if ((m_nStyle & FadeOut) && m_bAnimate && isVisible())
         FadeBlocking(windowOpacity(), 0.0, FadeOutMs);
     close();
 }
@@ -176,7 +179,7 @@ void CSplashScreenEx::CloseNow() {
         return;
     m_bClosing = true;
     m_closeTimer.stop();
-    if ((m_nStyle & FadeOut) && isVisible()) {
+    if ((m_nStyle & FadeOut) && m_bAnimate && isVisible()) {
         m_pFade = new QPropertyAnimation(this, "windowOpacity", this);
         m_pFade->setDuration(FadeOutMs);
         m_pFade->setEndValue(0.0);

@@ -59,6 +59,9 @@ public:
     const QString& Text() const { return m_strText; }
     const QRect& TextRect() const { return m_rcText; }
     bool Closing() const { return m_bClosing; }
+    // Whether the splash can fade: only where window opacity shows. Without it the splash shows
+    // and hides at once.
+    bool CanAnimate() const { return m_bAnimate; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +75,7 @@ private:
     // blocks the thread around the splash, so an animation would not run in time.
     void FadeBlocking(double from, double to, int durationMs);
 
+    bool m_bAnimate;
     QPointer<QWidget> m_pParent;
     QImage m_picture;
     QFont m_font;

@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QSettings>
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWidget>
 
 namespace {
 
@@ -155,6 +157,28 @@ QRect BesedkoScenario::PanePart() const {
     // Inside the 250-pixel pane: the input box, the count label and the list.
     const QRect inside = WindowRect();
     return QRect(6, 0, 230, inside.height());
+}
+
+bool BesedkoScenario::DoubleClickTitle() const {
+    // The frame's top edge, the title bar included, lies above the inside.
+    const QRect inside = WindowRect();
+    const QRect frame = FrameRect();
+    const int top = inside.top() - frame.top();
+    if (frame.isNull() || top <= 0)
+        return false;
+    return xdo.ClickInWindow(window, inside.width() / 2, -top / 2, 1, 2);
+}
+
+BesedkoScenario::StoredPlace BesedkoScenario::StoredWindow() const {
+    // The program's profile under the test's configuration folder.
+    const QSettings profile(home.filePath(QStringLiteral("config/Zorvat/Besedko.ini")), QSettings::IniFormat);
+    const QByteArray geometry =
+        QByteArray::fromBase64(profile.value(QStringLiteral("Besedko/Settings/WindowGeometry")).toString().toLatin1());
+    // Read back the way the program reads it.
+    QWidget probe;
+    if (geometry.isEmpty() || !probe.restoreGeometry(geometry))
+        return {};
+    return {probe.size(), probe.isMaximized()};
 }
 
 bool BesedkoScenario::HasColour(const QImage& image, const QColor& colour) {

@@ -51,6 +51,17 @@ protected:
     QImage Grab(const QRect& windowPart) const;
     // The left pane with the input box, the count label and the result list.
     QRect PanePart() const;
+    // Double-clicks the window manager's title bar of the window (which maximises or restores it).
+    bool DoubleClickTitle() const;
+
+    // Where the program last stored its window, which it does when a move or resize has ended and
+    // everything it brings has been done: the inside's size and whether it was maximised. An
+    // invalid size while nothing is stored.
+    struct StoredPlace {
+        QSize size;
+        bool maximised = false;
+    };
+    StoredPlace StoredWindow() const;
     static bool HasColour(const QImage& image, const QColor& colour);
 
     TestServer server;

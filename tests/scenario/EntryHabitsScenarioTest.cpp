@@ -77,10 +77,13 @@ TEST_F(EntryHabitsScenarioTest, TheFindBarTakesTypingEnterAndEscWithoutSearching
     ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+F showed no find bar over the entry";
     ASSERT_TRUE(xdo.Type(QStringLiteral("beseda")));
     ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("Return"), QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
-    // Letters, Enter and Esc went to the bar: nothing was looked up.
-    EXPECT_TRUE(SearchedWords().empty());
-    // Esc gave the focus back to the input box, where the next word goes.
-    Look(QStringLiteral("kolo"));
+    // Esc gave the focus back to the input box, where the next word goes. The program takes the
+    // keys in order, so once that word is searched every key before it has been dealt with:
+    // letters, Enter and Esc went to the bar, and nothing but that word was looked up.
+    ASSERT_TRUE(xdo.Type(QStringLiteral("kolo")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([this] { return SearchedFor("kolo"); })) << "the word typed after Esc was not looked up";
+    ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }));
     EXPECT_EQ(SearchedWords(), std::vector<std::string>{"kolo"});
 }
 

@@ -5,7 +5,6 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -112,13 +111,32 @@ TEST_F(FirstMinuteTest, OnlyANewHeightSearchesAgain) {
     const QRect before = WindowRect();
     server.ClearRequests();
     ASSERT_TRUE(xdo.Resize(window, before.width() + 120, before.height()));
-    ASSERT_TRUE(WaitFor([&] { return WindowRect().width() == before.width() + 120; }));
-    // Two moves apart, so that the window sees two ends of a resize rather than one.
-    QThread::msleep(1500);
+    // The program stores the window's place once it has dealt with the end of a resize: from
+    // then on the next resize is one of its own.
+    ASSERT_TRUE(WaitFor([&] {
+        const QSize now = WindowRect().size();
+        return now.width() == before.width() + 120 && StoredWindow().size == now;
+    })) << "the width change never ended";
+    EXPECT_TRUE(SearchedWords().empty()) << "the width change searched";
     ASSERT_TRUE(xdo.Resize(window, before.width() + 120, before.height() - 100));
     ASSERT_TRUE(WaitFor([this] { return SearchedFor("miza"); })) << "a new height searched nothing";
     ASSERT_TRUE(WaitFor([this] { return EntryShown(LocatedRow); }));
-    EXPECT_EQ(SearchedWords(), std::vector<std::string>{"miza"}) << "the width change searched as well";
+    EXPECT_EQ(SearchedWords(), std::vector<std::string>{"miza"});
+}
+
+TEST_F(FirstMinuteTest, MaximisingAndRestoringLeaveTheListAlone) {
+    Look(QStringLiteral("miza"));
+    const QSize normal = WindowRect().size();
+    server.ClearRequests();
+    ASSERT_TRUE(DoubleClickTitle());
+    ASSERT_TRUE(WaitFor([this] { return StoredWindow().maximised; })) << "a double click on the title did not maximise";
+    ASSERT_NE(WindowRect().height(), normal.height());
+    EXPECT_TRUE(SearchedWords().empty()) << "maximising searched";
+
+    ASSERT_TRUE(DoubleClickTitle());
+    ASSERT_TRUE(WaitFor([this] { return !StoredWindow().maximised; })) << "a second double click did not restore";
+    EXPECT_EQ(WindowRect().size(), normal);
+    EXPECT_TRUE(SearchedWords().empty()) << "restoring searched";
 }
 
 TEST_F(FirstMinuteTest, TheWholeWindowStopsAtItsSmallestSize) {

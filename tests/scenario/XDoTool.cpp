@@ -40,6 +40,12 @@ bool XDoTool::Click(int x, int y, int button, int times) const {
                 QStringLiteral("--repeat"), QString::number(times), QString::number(button)});
 }
 
+bool XDoTool::ClickInWindow(qulonglong window, int x, int y, int button, int times) const {
+    return Run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+                QString::number(y), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                QString::number(button)});
+}
+
 qulonglong XDoTool::FindWindow(const QString& title) const {
     QString output;
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');

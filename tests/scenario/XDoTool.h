@@ -17,6 +17,9 @@ public:
     bool Type(const QString& text) const;
     // Clicks `button` (1 left, 3 right) `times` times in a row at a point of the screen.
     bool Click(int x, int y, int button = 1, int times = 1) const;
+    // The same at a point given from the inside's top left corner of `window`; a point above it
+    // (y < 0) is on the window manager's title bar.
+    bool ClickInWindow(qulonglong window, int x, int y, int button = 1, int times = 1) const;
 
     // The first visible window with exactly this title; 0 when there is none.
     qulonglong FindWindow(const QString& title) const;

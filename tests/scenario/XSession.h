@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -14,7 +15,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts the server and the window manager; false (with Error()) when either fails.
+    // Starts the server and the window manager; false (with Error()) when either fails a few
+    // times over. Each step waits on the process it started, so a failure is known at once.
     bool Start(int width = 1280, int height = 1024);
     void Stop();
 
@@ -26,6 +28,7 @@ private:
     bool StartServer(int width, int height);
     bool StartWindowManager();
 
+    QTemporaryDir m_logs; // what the server and the window manager write to their error channels
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
     QString m_display;

@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 
 std::string TestServer::Request::Param(const std::string& name) const {
     const auto it = params.find(name);
@@ -72,16 +77,33 @@ void TestServer::Listen(int port) {
     });
     if (port == 0) {
         m_port = m_server->bind_to_any_port("127.0.0.1");
+        if (m_port <= 0)
+            throw std::runtime_error("TestServer: no port on 127.0.0.1 to listen on: " + std::string(strerror(errno)));
     } else {
-        // The port was ours a moment ago; the system may take a moment to give it back.
-        for (int attempt = 0; attempt < 200 && !m_server->bind_to_port("127.0.0.1", port); ++attempt)
+        // The port was ours a moment ago; the system may take a moment to give it back. Someone
+        // else may have taken it meanwhile (any program's next connection can get it): then the
+        // test cannot go on, and says so at once.
+        bool bound = false;
+        for (int attempt = 0; attempt < 200 && !(bound = m_server->bind_to_port("127.0.0.1", port)); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!bound)
+            throw std::runtime_error("TestServer: port " + std::to_string(port) +
+                                     " could not be bound again: " + std::string(strerror(errno)));
         m_port = port;
     }
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() only ends a loop that has started, so wait for it.
-    while (!m_server->is_running())
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    m_thread = std::thread([server = m_server.get(), ended] {
+        server->listen_after_bind();
+        *ended = true;
+    });
+    // stop() only ends a loop that has started, so wait for it; a loop that ended before it was
+    // seen running never accepted anything.
+    while (!m_server->is_running() && !*ended)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (*ended) {
+        m_thread.join();
+        throw std::runtime_error("TestServer: port " + std::to_string(m_port) + " stopped listening at once");
+    }
 }
 
 TestServer::~TestServer() {

@@ -15,7 +15,8 @@ class Server;
 }
 
 // An HTTP server on 127.0.0.1 with an ephemeral port that answers what a test scripts and
-// records the target (path and query) of every request in arrival order.
+// records the target (path and query) of every request in arrival order. It throws
+// std::runtime_error when it cannot listen, which fails the test that made it at once.
 class TestServer {
 public:
     struct Reply {
@@ -43,6 +44,7 @@ public:
 
     int Port() const { return m_port; }
     // Closes the port (connections are refused) and opens it again, with the same routes.
+    // Opening it throws std::runtime_error, saying why, when the port cannot be had again.
     void Stop();
     void Restart();
     QString BaseUrl() const;

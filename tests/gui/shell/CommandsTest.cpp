@@ -157,30 +157,37 @@ TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
     EXPECT_EQ(input->text(), QStringLiteral("beseda  vrh"));
     EXPECT_TRUE(start.server.Requests().empty());
 
-    // A whole copied page is cut to what the box shows, and that is what is searched.
-    const QString page = QStringLiteral("dolgo besedilo ").repeated(500);
+    // Copied text is looked up whole, however little of it the box shows; only the box's own
+    // limit cuts it.
+    const QString page = QStringLiteral("dolgo besedilo ").repeated(40).trimmed();
     clipboard->setText(page);
     QCoreApplication::processEvents();
-    const QString shown = input->text();
-    EXPECT_TRUE(page.startsWith(shown));
-    EXPECT_LT(shown.size(), 80);
-    EXPECT_TRUE(input->Fits(shown));
-    EXPECT_FALSE(input->Fits(page.left(shown.size() + 1)));
+    EXPECT_EQ(input->text(), page);
+    EXPECT_FALSE(input->Fits(page));
     ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
-    EXPECT_NE(start.server.RequestsTo("/1.0/search").back().find(CPortalApi::Encode(shown).toStdString()),
+    EXPECT_NE(start.server.RequestsTo("/1.0/search").back().find(CPortalApi::Encode(page).toStdString()),
               std::string::npos);
+    const QString book = QStringLiteral("x").repeated(input->maxLength() + 10);
+    clipboard->setText(book);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->text(), book.left(input->maxLength()));
 }
 
-TEST(CommandsStartTest, WatchingAtStartLooksUpTheClipboardAfterTheListing) {
-    ShellStart start;
-    start.settings->WriteProfileInt(QStringLiteral("CheckClipboard"), 1);
-    QGuiApplication::clipboard()->setText(QStringLiteral("odložišče"));
-    ASSERT_TRUE(start.Start());
-    EXPECT_EQ(start.frame->m_wndSearchPane->m_pInput->text(), QStringLiteral("odložišče"));
-    const std::vector<std::string> searches = start.server.RequestsTo("/1.0/search");
-    ASSERT_FALSE(searches.empty());
-    EXPECT_NE(searches.back().find("query=odlo"), std::string::npos) << searches.back();
-    QGuiApplication::clipboard()->clear();
+TEST(CommandsStartTest, WatchingAtStartLooksUpTheWholeClipboardAfterTheListing) {
+    // The second is wider than the input box before the window has laid it out.
+    for (const QString& copied : {QStringLiteral("odložišče"), QStringLiteral("samostalniška besedna zveza")}) {
+        SCOPED_TRACE(copied.toStdString());
+        ShellStart start;
+        start.settings->WriteProfileInt(QStringLiteral("CheckClipboard"), 1);
+        QGuiApplication::clipboard()->setText(copied);
+        ASSERT_TRUE(start.Start());
+        EXPECT_EQ(start.frame->m_wndSearchPane->m_pInput->text(), copied);
+        const std::vector<std::string> searches = start.server.RequestsTo("/1.0/search");
+        ASSERT_FALSE(searches.empty());
+        EXPECT_NE(searches.back().find("query=" + CPortalApi::Encode(copied).toStdString() + "&"), std::string::npos)
+            << searches.back();
+        QGuiApplication::clipboard()->clear();
+    }
 }
 
 TEST_F(CommandsTest, HelpOpensTheHelpPage) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ShellTestSupport;
 
 namespace {
@@ -100,6 +102,43 @@ TEST_F(HistoryTest, GoingBackRestoresTheFilterTheWordWasLookedUpIn) {
     Stroke(Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(DictionaryIdsOf(start.server.RequestsTo("/1.0/search").back()), (std::vector<int>{70, 58}));
+}
+
+TEST_F(HistoryTest, AStepWhoseRowIsGoneAsksThePortalOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(TestServer&, FakePortal&)> change; // what became of the earlier word
+    };
+    const Case cases[] = {
+        {"the word finds nothing now",
+         [](TestServer&, FakePortal& portal) {
+             portal.SetRowsFor([](const std::string& query) { return query == "stol" ? 0 : 5000; });
+         }},
+        {"the result is shorter than the row",
+         [](TestServer&, FakePortal& portal) {
+             portal.SetRowsFor([](const std::string& query) { return query == "stol" ? 2 : 5000; });
+         }},
+        // Last: the portal's search stays broken.
+        {"the portal fails",
+         [](TestServer& server, FakePortal&) {
+             server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show();
+        Search(QStringLiteral("stol"));
+        list->SelectRow(3);
+        Search(QStringLiteral("okno"));
+        c.change(start.server, start.portal);
+        start.server.ClearRequests();
+
+        Stroke(Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(input->text(), QStringLiteral("stol"));
+        // One step, one search: a second would start a new action and wait out the portal again.
+        EXPECT_EQ(SearchedWords(), std::vector<std::string>{"stol"});
+        start.portal.SetRowsFor([](const std::string&) { return 5000; });
+    }
 }
 
 TEST_F(HistoryTest, TheWordsAreStoredLatestFirstOfferedInTheMenuAndCleared) {

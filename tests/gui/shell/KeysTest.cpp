@@ -193,3 +193,31 @@ TEST_F(KeysTest, OnlyANewHeightWhileEntriesShowSearchesAgain) {
     frame->resize(frame->width(), frame->height() - 60);
     QTRY_COMPARE(SearchedWords(), std::vector<std::string>{"miza"});
 }
+
+TEST_F(KeysTest, MaximisingAndRestoringDoNotSearchAgain) {
+    Search(QStringLiteral("miza"));
+    ASSERT_EQ(frame->m_nPageMode, 1);
+    start.server.ClearRequests();
+    // The end of every move or resize stores the window's place; that is when it has been dealt with.
+    const auto stored = [this] {
+        return start.settings->ReadString(SettingsStore::ProfileGroup(), QStringLiteral("WindowGeometry"));
+    };
+    const int height = frame->height();
+
+    QString before = stored();
+    frame->showMaximized();
+    QTRY_VERIFY(stored() != before && !frame->SizeMoveInProgress());
+    ASSERT_TRUE(frame->isMaximized());
+    ASSERT_NE(frame->height(), height);
+    EXPECT_TRUE(SearchedWords().empty()) << "maximising searched";
+
+    before = stored();
+    frame->showNormal();
+    QTRY_VERIFY(stored() != before && !frame->SizeMoveInProgress());
+    ASSERT_EQ(frame->height(), height);
+    EXPECT_TRUE(SearchedWords().empty()) << "restoring searched";
+
+    // A height the user gave it still searches.
+    frame->resize(frame->width(), frame->height() - 60);
+    QTRY_COMPARE(SearchedWords(), std::vector<std::string>{"miza"});
+}

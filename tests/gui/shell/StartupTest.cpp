@@ -7,6 +7,7 @@
 #include "shell/MyToolbar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -135,6 +136,11 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_EQ(frame.m_wndOutlookBar->width(), 250);
     EXPECT_EQ(frame.m_wndOutlookBar->Page(), frame.m_wndSearchPane);
     EXPECT_EQ(frame.m_wndOutlookBar->PageLabel(), QStringLiteral("Seznam"));
+    // Its title, which a screen reader speaks and a desktop may show, is Slovene.
+    EXPECT_EQ(frame.m_wndOutlookBar->windowTitle(), QStringLiteral("Iskanje"));
+    const QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(frame.m_wndOutlookBar);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(QAccessible::Name), QStringLiteral("Iskanje"));
 
     // Caption bar: 30 high, right of the pane, directly above the entry view.
     ASSERT_NE(frame.m_wndCaptionBar, nullptr);

@@ -116,6 +116,11 @@ PortalHandlers::PortalHandlers(Context context) : m_context(std::move(context)) 
 
 void PortalHandlers::Install(httplib::Server& server) {
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Every answer is sent whole. The library would cut the body to the ranges of a Range
+        // header and keep our status 200, and many small ranges make a short answer long; no
+        // client of the protocol asks for ranges, and the pages are small. The request is the
+        // library's own object, which it reads the ranges from again when it writes the answer.
+        const_cast<httplib::Request&>(req).ranges.clear();
         return KeyAccepted(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                      : httplib::Server::HandlerResponse::Handled;
     });

@@ -88,10 +88,11 @@ std::string PortalTestEnv::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_server->Port());
 }
 
-PortalTestEnv::Answer PortalTestEnv::Get(const std::string& pathAndQuery) const {
+PortalTestEnv::Answer PortalTestEnv::Get(const std::string& pathAndQuery,
+                                         const std::vector<std::pair<std::string, std::string>>& headers) const {
     httplib::Client client("127.0.0.1", m_server->Port());
     client.set_read_timeout(10, 0);
-    const auto res = client.Get(pathAndQuery.c_str());
+    const auto res = client.Get(pathAndQuery.c_str(), httplib::Headers(headers.begin(), headers.end()));
     Answer answer;
     if (!res) {
         ADD_FAILURE() << "no answer for " << pathAndQuery;

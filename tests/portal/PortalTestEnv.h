@@ -44,7 +44,8 @@ public:
     PortalServer& Server() { return *m_server; }
     std::string BaseUrl() const;
 
-    Answer Get(const std::string& pathAndQuery) const;
+    Answer Get(const std::string& pathAndQuery,
+               const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
     // GET and parse; fails the test when the answer is not well-formed XML.
     pugi::xml_document GetXml(const std::string& pathAndQuery, int expectedStatus = 200) const;
 

@@ -184,6 +184,36 @@ TEST_F(ProtocolTest, BadRequestsGetAnXmlErrorAndTheServerGoesOn) {
     EXPECT_TRUE(PortalTestEnv::Headwords(doc).empty());
 }
 
+// Every answer is whole. Honouring Range gave an answer of 200 that held only part of its body,
+// and a request of many small ranges turned a short answer into a long one.
+TEST_F(ProtocolTest, RangeHeadersAreIgnored) {
+    m_env.Start(m_db);
+    std::string manyRanges = "bytes=0-0";
+    for (int i = 0; i < 1000; ++i) {
+        manyRanges += ",0-99";
+    }
+    const std::string paths[] = {
+        "/1.0/search/get-entry?licenceKey=k&dictionaryId=7&entryId=1",
+        "/1.0/search?query=miza&start=0&rows=5",
+        "/1.0/dictionary/icon?dictionaryId=12",
+        "/1.0/nothing",
+        "/portal.css",
+        "/Search.aspx/miza",
+    };
+    const std::string ranges[] = {"bytes=0-9", "bytes=5-", "bytes=-3", "bytes=0-0,2-2,4-4", manyRanges};
+    for (const std::string& path : paths) {
+        const auto whole = m_env.Get(path);
+        ASSERT_GT(whole.body.size(), 10u) << path;
+        for (const std::string& range : ranges) {
+            const auto answer = m_env.Get(path, {{"Range", range}});
+            EXPECT_EQ(answer.status, whole.status) << path << " " << range.substr(0, 20);
+            EXPECT_EQ(answer.contentType, whole.contentType) << path << " " << range.substr(0, 20);
+            EXPECT_EQ(answer.body.size(), whole.body.size()) << path << " " << range.substr(0, 20);
+            EXPECT_TRUE(answer.body == whole.body) << path << " " << range.substr(0, 20);
+        }
+    }
+}
+
 TEST_F(ProtocolTest, WordPageAndHelpPage) {
     m_env.Start(m_db);
     const auto word = m_env.Get("/Search.aspx/pisalna%20miza");

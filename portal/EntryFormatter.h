@@ -18,9 +18,4 @@ public:
     // Plain for a name of no known family.
     static Family FamilyOf(std::string_view databasePath);
     static std::string Format(std::string_view text, Family family = Family::Plain);
-
-    // Link to the word page of `word`, its UTF-8 percent-encoded with lower-case hex digits.
-    static std::string WordLink(std::string_view word);
-    static std::string PercentEncode(std::string_view bytes);
-    static void AppendEscaped(std::string& out, std::string_view text);
 };

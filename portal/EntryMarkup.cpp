@@ -1,7 +1,7 @@
 #include "portal/EntryMarkup.h"
 
 #include "portal/DictdLines.h"
-#include "portal/EntryFormatter.h"
+#include "portal/MarkupText.h"
 #include "portal/TextFolding.h"
 
 namespace {
@@ -82,12 +82,12 @@ std::string EntryMarkup::InlinePiece(std::string_view text, const InlineRules& r
 }
 
 std::string EntryMarkup::Link(std::string_view word, std::string_view shown) {
-    return "<a href=\"" + EntryFormatter::WordLink(word) + "\">" + Escaped(shown.empty() ? word : shown) + "</a>";
+    return "<a href=\"" + MarkupText::WordLink(word) + "\">" + Escaped(shown.empty() ? word : shown) + "</a>";
 }
 
 std::string EntryMarkup::Escaped(std::string_view text) {
     std::string out;
-    EntryFormatter::AppendEscaped(out, text);
+    MarkupText::AppendEscaped(out, text);
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "portal/SitePages.h"
 
-#include "portal/EntryFormatter.h"
 #include "portal/EntryReader.h"
+#include "portal/MarkupText.h"
 #include "portal/QueryEngine.h"
 #include "portal/SearchIndex.h"
 #include "portal/TextFolding.h"
@@ -27,7 +27,7 @@ std::optional<std::string> SitePages::File(const std::string& name) const {
 
 std::string SitePages::WordPage(const std::string& word) const {
     std::string escaped;
-    EntryFormatter::AppendEscaped(escaped, TextFolding::ToValidUtf8(word));
+    MarkupText::AppendEscaped(escaped, TextFolding::ToValidUtf8(word));
     const auto hits = m_engine.Find(word, QueryEngine::Selection{});
     std::vector<uint32_t> ranks;
     hits->Page(0, MaxListed, ranks);
@@ -43,9 +43,9 @@ std::string SitePages::WordPage(const std::string& word) const {
         const uint32_t rank = ranks[i];
         const auto& dictionary = m_index.Dictionaries()[m_index.DictionaryIndexOf(rank)];
         html += "<section class=\"hit\"><h2>";
-        EntryFormatter::AppendEscaped(html, m_index.Headword(rank));
+        MarkupText::AppendEscaped(html, m_index.Headword(rank));
         html += " <small>";
-        EntryFormatter::AppendEscaped(html, dictionary.name);
+        MarkupText::AppendEscaped(html, dictionary.name);
         html += "</small></h2>";
         if (i < static_cast<size_t>(MaxShown)) {
             if (const auto entry = m_reader.Html(dictionary.id, m_index.EntryIdOf(rank))) {

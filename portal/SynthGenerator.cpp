@@ -1,7 +1,7 @@
 #include "portal/SynthGenerator.h"
 
-#include "portal/EntryFormatter.h"
 #include "portal/IconPainter.h"
+#include "portal/MarkupText.h"
 #include "portal/StoreWriter.h"
 
 #include <cstdio>
@@ -92,9 +92,9 @@ void SynthGenerator::Run(const std::string& dbPath, int dictionaries, uint64_t e
             }
             const std::string other = WordFromNumber((r >> 12) % vocabulary);
             std::string html = "<div class=\"entry\"><p class=\"headword\"><b>";
-            EntryFormatter::AppendEscaped(html, headword);
+            MarkupText::AppendEscaped(html, headword);
             html += "</b></p><p>pomen " + std::to_string(j + 1) + " v slovarju " + std::to_string(info.id) +
-                    "; glej <a href=\"" + EntryFormatter::WordLink(other) + "\">" + other + "</a></p></div>";
+                    "; glej <a href=\"" + MarkupText::WordLink(other) + "\">" + other + "</a></p></div>";
             writer.AddEntry(info.id, static_cast<uint32_t>(j + 1), headword, writer.AddText(html));
             ++made;
             if (showProgress && made % 200000 == 0) {

@@ -1,6 +1,6 @@
 #include "portal/XmlAnswer.h"
 
-#include "portal/EntryFormatter.h"
+#include "portal/MarkupText.h"
 #include "portal/TextFolding.h"
 
 XmlAnswer::XmlAnswer(std::string_view root) {
@@ -27,7 +27,7 @@ XmlAnswer& XmlAnswer::Element(std::string_view name, std::string_view text) {
     m_text += name;
     m_text += '>';
     // Whatever the text holds (a catalogue name, a query), the answer stays well-formed XML.
-    EntryFormatter::AppendEscaped(m_text, TextFolding::ToValidUtf8(text));
+    MarkupText::AppendEscaped(m_text, TextFolding::ToValidUtf8(text));
     m_text += "</";
     m_text += name;
     m_text += '>';

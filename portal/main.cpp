@@ -1,10 +1,10 @@
 // besedko-portal: the local portal service (import, synth, serve, check).
-#include "portal/EntryCheck.h"
-#include "portal/Importer.h"
-#include "portal/InstalledData.h"
-#include "portal/PortalServer.h"
-#include "portal/SearchIndex.h"
-#include "portal/SynthGenerator.h"
+#include "portal/import/Importer.h"
+#include "portal/import/SynthGenerator.h"
+#include "portal/index/SearchIndex.h"
+#include "portal/serve/InstalledData.h"
+#include "portal/serve/PortalServer.h"
+#include "portal/store/EntryCheck.h"
 
 #include <cctype>
 #include <cstdio>

@@ -8,8 +8,8 @@
 // The store is $BESEDKO_BENCH_DB (default /tmp/besedko-bench-2m.db); when it is missing it is
 // generated with 50 dictionaries and $BESEDKO_BENCH_ENTRIES (default 2,000,000) headwords.
 #include "bench/portal/ServedPortal.h"
-#include "portal/SqliteDb.h"
-#include "portal/SynthGenerator.h"
+#include "portal/import/SynthGenerator.h"
+#include "portal/store/SqliteDb.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

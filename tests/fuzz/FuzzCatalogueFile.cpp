@@ -1,7 +1,7 @@
 // The importer's catalogue file: every line either becomes a dictionary or is refused with a
 // message that names it (std::runtime_error); nothing else may escape.
 #include "FuzzSupport.h"
-#include "portal/Catalogue.h"
+#include "portal/dictd/Catalogue.h"
 
 #include <set>
 #include <stdexcept>

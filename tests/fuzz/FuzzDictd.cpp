@@ -2,9 +2,9 @@
 // or gzip/dictzip when it starts with the gzip magic), each article then formatted as the
 // store keeps it in each source family's reading. Input: the index, the line "--dict--", then the dict text.
 #include "FuzzSupport.h"
-#include "portal/DictdSource.h"
-#include "portal/EntryFormatter.h"
-#include "portal/TextFolding.h"
+#include "portal/dictd/DictdSource.h"
+#include "portal/format/EntryFormatter.h"
+#include "portal/text/TextFolding.h"
 
 #include <cstdio>
 #include <stdexcept>

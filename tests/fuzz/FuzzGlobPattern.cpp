@@ -2,8 +2,8 @@
 // pattern × text steps whatever the pattern, so a difference is a wrong answer of the matcher.
 // Input: the pattern, a line break, then the text.
 #include "FuzzSupport.h"
-#include "portal/GlobPattern.h"
-#include "portal/TextFolding.h"
+#include "portal/index/GlobPattern.h"
+#include "portal/text/TextFolding.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The portal's messages file: it loads or is refused with a message that names the line, and a
 // file that loads gives a well-formed answer for any client version and message id.
 #include "FuzzSupport.h"
-#include "portal/MessagesFile.h"
+#include "portal/serve/MessagesFile.h"
 
 #include <pugixml.hpp>
 

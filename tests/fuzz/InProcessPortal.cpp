@@ -1,8 +1,8 @@
 #include "InProcessPortal.h"
 
 #include "FuzzSupport.h"
-#include "portal/PortalServer.h"
-#include "portal/SynthGenerator.h"
+#include "portal/import/SynthGenerator.h"
+#include "portal/serve/PortalServer.h"
 
 #include <httplib.h>
 

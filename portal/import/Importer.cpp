@@ -1,0 +1,86 @@
+#include "portal/import/Importer.h"
+
+#include "portal/dictd/Catalogue.h"
+#include "portal/dictd/DictdSource.h"
+#include "portal/format/EntryFormatter.h"
+#include "portal/import/IconPainter.h"
+#include "portal/store/StoreWriter.h"
+#include "portal/text/TextFolding.h"
+
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+class ProgressLine {
+public:
+    explicit ProgressLine(bool enabled) : m_enabled(enabled), m_terminal(enabled && isatty(STDERR_FILENO)) {}
+
+    void Show(const std::string& stage, uint64_t done, uint64_t total) {
+        if (!m_enabled) {
+            return;
+        }
+        if (m_terminal) {
+            std::fprintf(stderr, "\r\033[K%s: %llu/%llu", stage.c_str(), static_cast<unsigned long long>(done),
+                         static_cast<unsigned long long>(total));
+            if (done == total) {
+                std::fputc('\n', stderr);
+            }
+        } else if (done == total) {
+            std::fprintf(stderr, "%s: %llu\n", stage.c_str(), static_cast<unsigned long long>(total));
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    bool m_enabled;
+    bool m_terminal;
+};
+
+} // namespace
+
+Importer::Result Importer::Run(const std::string& dbPath, const std::string& cataloguePath, bool showProgress,
+                               const std::string& dictdDir) {
+    const std::vector<Catalogue::Item> items = Catalogue::Load(cataloguePath, dictdDir);
+    ProgressLine progress(showProgress);
+    StoreWriter writer(
+        dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) { progress.Show(stage, done, total); });
+    Result result;
+    for (const Catalogue::Item& item : items) {
+        std::string icon = item.iconPath.empty() ? std::string() : IconPainter::LoadPng(item.iconPath);
+        if (icon.empty()) {
+            icon = IconPainter::Paint(item.info);
+        }
+        writer.AddDictionary(item.info, icon);
+        uint32_t entryId = 0;
+        for (const std::string& source : item.sources) {
+            DictdSource dictd(source);
+            const EntryFormatter::Family family = EntryFormatter::FamilyOf(source);
+            const uint64_t total = dictd.Count();
+            uint64_t done = 0;
+            DictdSource::Entry entry;
+            std::map<std::pair<uint64_t, uint64_t>, int64_t> texts;
+            const std::string stage = std::to_string(item.info.id) + " " + item.info.name;
+            while (dictd.Next(entry)) {
+                ++done;
+                const std::string headword = TextFolding::NormalizeHeadword(entry.headword);
+                if (!headword.empty()) {
+                    int64_t& text = texts[{entry.offset, entry.length}];
+                    if (text == 0) {
+                        text = writer.AddText(EntryFormatter::Format(entry.text, family));
+                    }
+                    writer.AddEntry(item.info.id, ++entryId, headword, text);
+                }
+                if (done % 20000 == 0) {
+                    progress.Show(stage, done, total);
+                }
+            }
+            progress.Show(stage, total, total);
+        }
+        result.entries += entryId;
+        ++result.dictionaries;
+    }
+    writer.Finish();
+    return result;
+}

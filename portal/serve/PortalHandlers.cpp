@@ -1,0 +1,289 @@
+#include "portal/serve/PortalHandlers.h"
+
+#include "portal/index/QueryEngine.h"
+#include "portal/index/SearchIndex.h"
+#include "portal/serve/MessagesFile.h"
+#include "portal/serve/SitePages.h"
+#include "portal/serve/XmlAnswer.h"
+#include "portal/store/EntryReader.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const char* const kXml = "application/xml; charset=utf-8";
+
+// A request fault that becomes a 4xx answer.
+struct RequestError : std::runtime_error {
+    RequestError(int code, const std::string& message) : std::runtime_error(message), status(code) {}
+    int status;
+};
+
+// A decimal number without sign: at most 10 digits and at most `max`.
+bool ParseNumber(const std::string& text, int64_t max, int64_t& value) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value <= max;
+}
+
+int64_t NumberParam(const httplib::Request& req, const char* name, int64_t max, int64_t fallback, bool required) {
+    if (!req.has_param(name)) {
+        if (required) {
+            throw RequestError(400, std::string("missing parameter ") + name);
+        }
+        return fallback;
+    }
+    int64_t value = 0;
+    if (!ParseNumber(req.get_param_value(name), max, value)) {
+        throw RequestError(400,
+                           std::string("parameter ") + name + " must be a number from 0 to " + std::to_string(max));
+    }
+    return value;
+}
+
+std::string TextParam(const httplib::Request& req, const char* name, const char* fallback) {
+    const std::string value = req.has_param(name) ? req.get_param_value(name) : fallback;
+    size_t characters = 0;
+    for (char c : value) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    if (characters > PortalHandlers::MaxQueryCharacters) {
+        throw RequestError(400, std::string("parameter ") + name + " is too long");
+    }
+    return value;
+}
+
+std::vector<int64_t> DictionaryIds(const httplib::Request& req) {
+    const size_t count = req.get_param_value_count("dictionaryId");
+    if (count > PortalHandlers::MaxDictionaryIds) {
+        throw RequestError(400, "too many dictionaryId parameters");
+    }
+    std::vector<int64_t> ids;
+    for (size_t i = 0; i < count; ++i) {
+        int64_t id = 0;
+        if (!ParseNumber(req.get_param_value("dictionaryId", i), 2147483647, id)) {
+            throw RequestError(400, "dictionaryId must be a number");
+        }
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void Answer(httplib::Response& res, const std::string& xml) {
+    res.status = 200;
+    res.set_content(xml, kXml);
+}
+
+void Fail(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
+    res.set_content(XmlAnswer::Error(status, message), kXml);
+}
+
+// Runs a handler and turns its faults into error answers, so a bad request never ends a worker.
+template <typename Handler> httplib::Server::Handler Guarded(Handler handler) {
+    return [handler](const httplib::Request& req, httplib::Response& res) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            handler(req, res);
+        } catch (const RequestError& e) {
+            Fail(res, e.status, e.what());
+        } catch (const std::exception&) {
+            Fail(res, 500, "internal error");
+        }
+        // The time spent in the handler, for benchmarks and browsers' developer tools.
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        char timing[48];
+        std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
+        res.set_header("Server-Timing", timing);
+    };
+}
+
+} // namespace
+
+PortalHandlers::PortalHandlers(Context context) : m_context(std::move(context)) {}
+
+void PortalHandlers::Install(httplib::Server& server) {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Every answer is sent whole. The library would cut the body to the ranges of a Range
+        // header and keep our status 200, and many small ranges make a short answer long; no
+        // client of the protocol asks for ranges, and the pages are small. The request is the
+        // library's own object, which it reads the ranges from again when it writes the answer.
+        const_cast<httplib::Request&>(req).ranges.clear();
+        return KeyAccepted(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                                     : httplib::Server::HandlerResponse::Handled;
+    });
+    server.Get("/1.0/dictionary/list", Guarded([this](auto& req, auto& res) { DictionaryList(req, res); }));
+    server.Get("/1.0/search", Guarded([this](auto& req, auto& res) { Search(req, res, false); }));
+    server.Get("/1.0/search/entries-after", Guarded([this](auto& req, auto& res) { Search(req, res, true); }));
+    server.Get("/1.0/search/entry-index", Guarded([this](auto& req, auto& res) { EntryIndex(req, res); }));
+    server.Get("/1.0/search/get-entry", Guarded([this](auto& req, auto& res) { GetEntry(req, res); }));
+    server.Get("/1.0/messages", Guarded([this](auto& req, auto& res) { Messages(req, res); }));
+    server.Get("/1.0/dictionary/icon", Guarded([this](auto& req, auto& res) { Icon(req, res); }));
+    server.Get(R"(/Search\.aspx/(.*))", Guarded([this](auto& req, auto& res) { WordPage(req, res); }));
+    server.Get("/", Guarded([this](auto&, auto& res) { StaticPage("index.html", "text/html; charset=utf-8", res); }));
+    server.Get("/besedko-pomoc", Guarded([this](auto&, auto& res) {
+                   StaticPage("besedko-pomoc.html", "text/html; charset=utf-8", res);
+               }));
+    server.Get("/portal.css", Guarded([this](auto&, auto& res) { StaticPage("portal.css", "text/css", res); }));
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            Fail(res, res.status, res.status == 404 ? "no such path" : "bad request");
+        }
+    });
+}
+
+bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response& res) const {
+    if (m_context.key.empty()) {
+        return true;
+    }
+    // Every keyed endpoint needs the key, also when the parameter is left out altogether.
+    const bool keyed = req.path.rfind("/1.0/", 0) == 0 && req.path != "/1.0/messages";
+    if (!keyed && !req.has_param("licenceKey")) {
+        return true;
+    }
+    const std::string given = req.has_param("licenceKey") ? req.get_param_value("licenceKey") : std::string();
+    // Compare without an early exit, so timing tells nothing about the key.
+    unsigned char difference = given.size() == m_context.key.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ m_context.key[i % m_context.key.size()]);
+    }
+    if (difference == 0) {
+        return true;
+    }
+    Fail(res, 403, "wrong or missing licenceKey");
+    return false;
+}
+
+void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& res) {
+    XmlAnswer answer("dictionaries");
+    for (const auto& d : m_context.index.Dictionaries()) {
+        answer.Open("dictionary").Element("id", d.id).Element("name", d.name).Element("author", d.author);
+        for (const auto& code : d.languages) {
+            answer.Element("language", code);
+        }
+        answer.Element("type", d.type).Element("lingualism", d.lingualism).Close();
+    }
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after) {
+    const std::string query = TextParam(req, "query", "*");
+    // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
+    const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
+    const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
+    const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    // entries-after: `start` is the order key of the last hit held; continue after it.
+    const uint64_t first = after ? hits->CountBelow(static_cast<uint32_t>(std::min<int64_t>(start + 1, 0xFFFFFFFFll)))
+                                 : static_cast<uint64_t>(start);
+    std::vector<uint32_t> ranks;
+    hits->Page(first, static_cast<uint64_t>(rows), ranks);
+
+    XmlAnswer answer("search");
+    answer.Element("total", static_cast<int64_t>(hits->Size())).Open("entries");
+    const SearchIndex& index = m_context.index;
+    for (uint32_t rank : ranks) {
+        answer.Open("entry")
+            .Element("headword", index.Headword(rank))
+            .Element("dictionary_id", index.DictionaryIdOf(rank))
+            .Element("entry_id", index.EntryIdOf(rank))
+            .Element("order", rank)
+            .Close();
+    }
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& res) {
+    const std::string pattern = TextParam(req, "headword", "*");
+    const std::string query = TextParam(req, "query", "*");
+    const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    uint32_t rank = 0;
+    const int64_t row = m_context.engine.Locate(*hits, pattern.empty() ? "*" : pattern, rank);
+    XmlAnswer answer("entry_index");
+    if (row >= 0) {
+        answer.Element("selected_order", rank);
+    }
+    answer.Element("relative_index", row);
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& res) {
+    const int64_t dictionaryId = NumberParam(req, "dictionaryId", 2147483647, 0, true);
+    const int64_t entryId = NumberParam(req, "entryId", 4294967295LL, 0, true);
+    const auto html = m_context.reader.Html(dictionaryId, entryId);
+    if (!html) {
+        throw RequestError(404, "no such entry");
+    }
+    XmlAnswer answer("entry");
+    answer.Element("dictionary_id", dictionaryId).Element("entry_id", entryId);
+    answer.Open("html_content").Raw(*html).Close();
+    Answer(res, answer.Finish());
+}
+
+std::string PortalHandlers::WelcomeUrl(const httplib::Request& req) const {
+    if (!m_context.publicUrl.empty()) {
+        return m_context.publicUrl + "/";
+    }
+    std::string host = req.get_header_value("Host");
+    const bool plain = !host.empty() && host.size() < 256 &&
+                       host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                           std::string::npos;
+    if (!plain) {
+        host = "127.0.0.1:8765";
+    }
+    return "http://" + host + "/";
+}
+
+void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& res) {
+    const std::string version = TextParam(req, "version", "");
+    int64_t last = 0;
+    if (req.has_param("lastMessageId")) {
+        // The client writes a negative remembered id with its sign; read it as "nothing seen".
+        std::string text = req.get_param_value("lastMessageId");
+        const bool negative = !text.empty() && text[0] == '-';
+        if (!ParseNumber(negative ? text.substr(1) : text, 2147483648LL, last)) {
+            throw RequestError(400, "lastMessageId must be a number");
+        }
+        last = negative ? 0 : std::min<int64_t>(last, 2147483647);
+    }
+    Answer(res, m_context.messages.Answer(version, last, WelcomeUrl(req)));
+}
+
+void PortalHandlers::Icon(const httplib::Request& req, httplib::Response& res) {
+    const int64_t id = NumberParam(req, "dictionaryId", 2147483647, 0, true);
+    const int index = m_context.index.DictionaryIndex(id);
+    if (index < 0 || m_context.index.Icon(static_cast<size_t>(index)).empty()) {
+        throw RequestError(404, "no such dictionary");
+    }
+    res.status = 200;
+    res.set_content(m_context.index.Icon(static_cast<size_t>(index)), "image/png"); // sets Content-Length
+}
+
+void PortalHandlers::WordPage(const httplib::Request& req, httplib::Response& res) {
+    std::string word = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+    if (word.size() > 4 * MaxQueryCharacters) {
+        throw RequestError(400, "word too long");
+    }
+    res.status = 200;
+    res.set_content(m_context.site.WordPage(word), "text/html; charset=utf-8");
+}
+
+void PortalHandlers::StaticPage(const std::string& name, const char* contentType, httplib::Response& res) {
+    const auto page = m_context.site.File(name);
+    if (!page) {
+        throw RequestError(404, "no such page");
+    }
+    res.status = 200;
+    res.set_content(*page, contentType);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "portal/store/SqliteDb.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads entry XHTML from the store for many worker threads: a fixed pool of read-only
+// connections, each used by one thread at a time. They are all opened at the start, so they
+// read the store that the index was loaded from even when an import later puts a new file in
+// its place.
+class EntryReader {
+public:
+    explicit EntryReader(std::string dbPath, size_t connections = 4);
+    ~EntryReader();
+
+    // The entry's XHTML, or nothing when the store has no such entry.
+    std::optional<std::string> Html(int64_t dictionaryId, int64_t entryId);
+
+private:
+    struct Connection {
+        SqliteDb db;
+        SqliteDb::Statement select;
+        explicit Connection(const std::string& path);
+    };
+
+    std::unique_ptr<Connection> Acquire();
+    void Release(std::unique_ptr<Connection> connection);
+
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+};

@@ -1,0 +1,130 @@
+#include "portal/store/StoreWriter.h"
+
+#include "portal/store/TextCompression.h"
+#include "portal/text/SlovenianCollator.h"
+#include "portal/text/TextFolding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <numeric>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+void SyncToDisk(const std::string& path, bool folder) {
+    const int fd = open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0 || fsync(fd) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        throw std::runtime_error("cannot write " + path + " to disk");
+    }
+    close(fd);
+}
+
+} // namespace
+
+StoreWriter::StoreWriter(std::string path, Progress progress)
+    : m_path(std::move(path)), m_partPath(m_path + ".part"), m_progress(std::move(progress)) {
+    std::remove(m_partPath.c_str());
+    m_db = std::make_unique<SqliteDb>(m_partPath, SqliteDb::Mode::Create);
+    m_db->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=8192;");
+    m_db->Exec("BEGIN;"
+               "CREATE TABLE dictionaries(id INTEGER PRIMARY KEY, name TEXT NOT NULL, author TEXT NOT NULL,"
+               " languages TEXT NOT NULL, type INTEGER NOT NULL, lingualism INTEGER NOT NULL, icon BLOB);"
+               "CREATE TABLE texts(id INTEGER PRIMARY KEY, html BLOB NOT NULL);"
+               "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL);"
+               "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
+               " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);");
+    m_insertEntry =
+        std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
+    m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
+}
+
+StoreWriter::~StoreWriter() {
+    if (!m_finished) {
+        m_insertEntry.reset();
+        m_insertText.reset();
+        m_db.reset();
+        std::remove(m_partPath.c_str());
+    }
+}
+
+void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& iconPng) {
+    std::string languages;
+    for (const std::string& code : info.languages) {
+        languages += (languages.empty() ? "" : ",") + code;
+    }
+    auto insert = m_db->Prepare("INSERT INTO dictionaries(id, name, author, languages, type, lingualism, icon)"
+                                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    insert.Bind(1, info.id).Bind(2, info.name).Bind(3, info.author).Bind(4, languages);
+    insert.Bind(5, info.type).Bind(6, info.lingualism).BindBlob(7, iconPng);
+    insert.Run();
+}
+
+int64_t StoreWriter::AddText(const std::string& html) {
+    m_insertText->Bind(1, ++m_texts).BindBlob(2, TextCompression::Compress(html));
+    m_insertText->Run();
+    return m_texts;
+}
+
+void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId) {
+    m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId);
+    m_insertEntry->Run();
+    m_pending.push_back(Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId});
+}
+
+void StoreWriter::Finish() {
+    const uint64_t total = m_pending.size();
+    SlovenianCollator collator;
+    std::vector<std::string> keys(m_pending.size());
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        keys[i] = collator.SortKey(m_pending[i].headword);
+        if (m_progress && (i % 50000 == 0 || i + 1 == total)) {
+            m_progress("ordering", i + 1, total);
+        }
+    }
+    std::vector<uint32_t> order(m_pending.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        if (c != 0) {
+            return c < 0;
+        }
+        if (m_pending[a].dictionaryId != m_pending[b].dictionaryId) {
+            return m_pending[a].dictionaryId < m_pending[b].dictionaryId;
+        }
+        return m_pending[a].entryId < m_pending[b].entryId;
+    });
+    keys.clear();
+    keys.shrink_to_fit();
+
+    {
+        auto insert =
+            m_db->Prepare("INSERT INTO headwords(rank, dictionary_id, entry_id, headword) VALUES(?1,?2,?3,?4)");
+        for (size_t rank = 0; rank < order.size(); ++rank) {
+            const Pending& p = m_pending[order[rank]];
+            insert.Bind(1, static_cast<int64_t>(rank)).Bind(2, p.dictionaryId).Bind(3, p.entryId).Bind(4, p.headword);
+            insert.Run();
+            if (m_progress && (rank % 100000 == 0 || rank + 1 == total)) {
+                m_progress("writing the order", rank + 1, total);
+            }
+        }
+    }
+    m_db->Exec("COMMIT;");
+    m_insertEntry.reset();
+    m_insertText.reset();
+    m_db.reset();
+    // The whole new store is on disk before it takes the old one's name, and the name is on
+    // disk before the run reports success: a crash at any moment leaves one store or the other.
+    SyncToDisk(m_partPath, false);
+    if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0) {
+        throw std::runtime_error("cannot rename " + m_partPath + " to " + m_path);
+    }
+    const size_t slash = m_path.rfind('/');
+    SyncToDisk(slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash)), true);
+    m_finished = true;
+}

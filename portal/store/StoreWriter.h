@@ -1,0 +1,54 @@
+#pragma once
+
+#include "portal/store/SqliteDb.h"
+#include "portal/text/DictionaryInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Writes a new store: dictionaries with their icons, entries with their XHTML, and at the end
+// the fixed global order of all headwords (Slovene collation, case-insensitive, ties by
+// dictionary id and entry id) whose ranks are the `order` keys the service hands out.
+// Everything is written in one transaction; the file appears under its final name only when
+// Finish has succeeded, so an interrupted run leaves the previous store untouched.
+class StoreWriter {
+public:
+    using Progress = std::function<void(const std::string& stage, uint64_t done, uint64_t total)>;
+
+    explicit StoreWriter(std::string path, Progress progress = {});
+    ~StoreWriter();
+    StoreWriter(const StoreWriter&) = delete;
+    StoreWriter& operator=(const StoreWriter&) = delete;
+
+    void AddDictionary(const DictionaryInfo& info, const std::string& iconPng);
+    // Stores an entry text (XHTML) and returns its id; several entries may share one text, as
+    // dictd index lines often point to the same article.
+    int64_t AddText(const std::string& html);
+    // Entry ids are per dictionary and must be added in ascending order within a dictionary.
+    void AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId);
+    void Finish();
+
+    static int64_t EntryKey(int dictionaryId, uint32_t entryId) {
+        return (static_cast<int64_t>(dictionaryId) << 32) | entryId;
+    }
+
+private:
+    struct Pending {
+        std::string headword;
+        int dictionaryId;
+        uint32_t entryId;
+    };
+
+    std::string m_path;
+    std::string m_partPath;
+    Progress m_progress;
+    std::unique_ptr<SqliteDb> m_db;
+    std::unique_ptr<SqliteDb::Statement> m_insertEntry;
+    std::unique_ptr<SqliteDb::Statement> m_insertText;
+    int64_t m_texts = 0;
+    std::vector<Pending> m_pending;
+    bool m_finished = false;
+};

@@ -1,0 +1,161 @@
+#include "portal/text/TextFolding.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace {
+
+bool IsValidUtf8(std::string_view s) {
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(s.size());
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char ch : s) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendCodePoint(std::string& out, UChar32 c) {
+    char buffer[4];
+    int32_t n = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), n, 4, c, error);
+    if (!error) {
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+int TextFolding::SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) {
+        return 4;
+    }
+    if (lead >= 0xE0 && lead < 0xF0) {
+        return 3;
+    }
+    if (lead >= 0xC0 && lead < 0xE0) {
+        return 2;
+    }
+    return 1;
+}
+
+std::string TextFolding::ToValidUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const bool utf8 = IsValidUtf8(bytes);
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(bytes.size());
+    while (i < length) {
+        UChar32 c = 0;
+        if (utf8) {
+            U8_NEXT(reinterpret_cast<const uint8_t*>(bytes.data()), i, length, c);
+        } else {
+            c = static_cast<unsigned char>(bytes[static_cast<size_t>(i++)]);
+        }
+        // XML 1.0 allows tab, line feed and carriage return among the control characters.
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F || c == 0xFFFE || c == 0xFFFF) {
+            continue;
+        }
+        AppendCodePoint(out, c);
+    }
+    return out;
+}
+
+std::string TextFolding::NormalizeHeadword(std::string_view bytes) {
+    const std::string valid = ToValidUtf8(bytes);
+    std::string out;
+    out.reserve(valid.size());
+    bool blank = false;
+    for (char ch : valid) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) {
+            out.push_back(' ');
+            blank = false;
+        }
+        out.push_back(ch);
+    }
+    if (IsAscii(out)) {
+        return out;
+    }
+    // Composed form, so that "c" with a combining caron is the letter č everywhere.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return out;
+    }
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(out);
+    if (nfc->isNormalized(u, status)) {
+        return out;
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString composed = nfc->normalize(u, status);
+    std::string result;
+    composed.toUTF8String(result);
+    return U_SUCCESS(status) ? result : out;
+}
+
+std::string TextFolding::Fold(std::string_view text) {
+    return Lower(NormalizeHeadword(text));
+}
+
+std::string TextFolding::Lower(const std::string& normalized) {
+    bool ascii = true;
+    for (char ch : normalized) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        std::string out = normalized;
+        for (char& ch : out) {
+            if (ch >= 'A' && ch <= 'Z') {
+                ch = static_cast<char>(ch - 'A' + 'a');
+            }
+        }
+        return out;
+    }
+    static const icu::Locale slovene("sl");
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(normalized);
+    u.toLower(slovene);
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+std::vector<uint16_t> TextFolding::WordStarts(std::string_view folded) {
+    std::vector<uint16_t> starts{0};
+    bool previousWordChar = true;
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(std::min<size_t>(folded.size(), 0xFFFF));
+    while (i < length) {
+        const int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(folded.data()), i, length, c);
+        const bool wordChar = c >= 0 && u_isalnum(c);
+        if (wordChar && !previousWordChar && at > 0) {
+            starts.push_back(static_cast<uint16_t>(at));
+        }
+        previousWordChar = wordChar;
+    }
+    return starts;
+}

@@ -57,7 +57,6 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    void Use(const LetterSetsBuilder::Tables& tables);
     int LetterId(int32_t codePoint) const; // -1: no headword has it
     const Set* Find(uint32_t key) const;
     bool Contains(const Set& set, uint32_t rank, size_t& cursor) const {

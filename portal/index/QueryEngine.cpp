@@ -98,7 +98,7 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         ranks->reserve(static_cast<size_t>(last - first));
         const uint32_t count = m_index.Count();
         for (auto it = first; it != last; ++it) {
-            if (it->dictionary < member.size() && member[it->dictionary] && it->rank < count) {
+            if ((selection.all || (it->dictionary < member.size() && member[it->dictionary])) && it->rank < count) {
                 ranks->push_back(it->rank);
             }
         }
@@ -136,7 +136,7 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         }
         // In rank order already.
         grams.ForEachInAll(need.sets, [&](uint32_t r) {
-            if (member[m_index.DictionaryIndexOf(r)] && matches(r)) {
+            if ((selection.all || member[m_index.DictionaryIndexOf(r)]) && matches(r)) {
                 ranks->push_back(r);
             }
         });
@@ -156,7 +156,8 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         return ranks;
     }
     for (; rank < end; ++rank) {
-        if (member[m_index.DictionaryIndexOf(rank)] && grams.InAll(need.sets, rank, cursors) && matches(rank)) {
+        if ((selection.all || member[m_index.DictionaryIndexOf(rank)]) && grams.InAll(need.sets, rank, cursors) &&
+            matches(rank)) {
             ranks->push_back(rank);
         }
     }

@@ -65,6 +65,7 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
     }
     m_count = m_file->Count();
     m_last = m_count == 0 ? 0 : m_count - 1;
+    m_lastDictionary = m_dictionaries.empty() ? 0 : m_dictionaries.size() - 1;
     m_headwords = m_file->Bytes(IndexLayout::Headwords);
     m_headwordOffsets = m_file->Array<uint32_t>(IndexLayout::HeadwordOffsets);
     m_folded = m_file->Bytes(IndexLayout::Folded);

@@ -42,7 +42,7 @@ public:
     std::string_view Headword(uint32_t rank) const { return Slice(m_headwords, m_headwordOffsets, rank); }
     std::string_view Folded(uint32_t rank) const { return Slice(m_folded, m_foldedOffsets, rank); }
     size_t DictionaryIndexOf(uint32_t rank) const {
-        return std::min<size_t>(m_dictIndex[std::min(rank, m_last)], m_dictionaries.size() - 1);
+        return std::min<size_t>(m_dictIndex[std::min(rank, m_last)], m_lastDictionary);
     }
     int DictionaryIdOf(uint32_t rank) const { return m_dictionaries[DictionaryIndexOf(rank)].id; }
     uint32_t EntryIdOf(uint32_t rank) const { return m_entryIds[std::min(rank, m_last)]; }
@@ -84,6 +84,7 @@ private:
     std::unique_ptr<IndexFile> m_file;
     uint32_t m_count = 0;
     uint32_t m_last = 0; // the highest rank (0 in an empty store, whose accessors are not asked)
+    size_t m_lastDictionary = 0;
     std::string_view m_headwords;
     std::span<const uint32_t> m_headwordOffsets;
     std::string_view m_folded;

@@ -206,15 +206,23 @@ TEST(StoreFaultTest, ServeRefusesWhatIsNoCompleteStore) {
     paths.emplace_back("folder", env.Dir() + "/folder.db");
     paths.emplace_back("missing", env.Dir() + "/missing.db");
 
-    for (const auto& [name, path] : paths) {
-        SCOPED_TRACE(name);
-        ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", path, "--port", "0"});
-        EXPECT_EQ(portal.Port(), 0);
-        const int status = portal.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << portal.Output();
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(portal.Output().find(expected.at(name)), std::string::npos) << portal.Output();
-        EXPECT_NE(portal.Output().find(path), std::string::npos) << portal.Output();
+    // Each file alone, then beside the whole index file of the store it was cut from, as after
+    // a copy of the two files that stopped in the store or before it: the store's fault is named.
+    const std::string index = ReadAll(StoreFormat::IndexPath(store));
+    for (const bool besideIndex : {false, true}) {
+        for (const auto& [name, path] : paths) {
+            SCOPED_TRACE(name + (besideIndex ? ", beside the index file" : ""));
+            if (besideIndex) {
+                WriteBytes(StoreFormat::IndexPath(path), index);
+            }
+            ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", path, "--port", "0"});
+            EXPECT_EQ(portal.Port(), 0);
+            const int status = portal.Wait();
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << portal.Output();
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_NE(portal.Output().find(expected.at(name)), std::string::npos) << portal.Output();
+            EXPECT_NE(portal.Output().find(path), std::string::npos) << portal.Output();
+        }
     }
 }
 

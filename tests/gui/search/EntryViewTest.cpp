@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<SearchWindow>(40);
         ASSERT_TRUE(window->created);
-        view = window->frame->m_pView;
+        view = window->frame->FindEntryView();
         ASSERT_NE(view, nullptr);
         // A stylesheet whose effect is plain to see.
         cssPath = window->dir.filePath(QStringLiteral("CSS_test"));
@@ -220,7 +220,7 @@ TEST_F(EntryView, AClickOnACrossReferenceLooksItsWordUpAndOtherLinksStayInert) {
 TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {
     SearchWindow window(40, 0, QStringLiteral("/dobrodoslica"));
     ASSERT_TRUE(window.created);
-    CBesedkoView* view = window.frame->m_pView;
+    CBesedkoView* view = window.frame->FindEntryView();
     EXPECT_EQ(window.frame->m_nPageMode, 5);
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
     EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("document.title")));
@@ -274,9 +274,10 @@ size_t StalledRequests(const TestServer& server) {
 }
 
 TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
-    SearchWindow window(40);
+    // The welcome page is the server's /stran, which stalls only once it is routed below.
+    SearchWindow window(40, 0, QStringLiteral("/stran"));
     ASSERT_TRUE(window.created);
-    CBesedkoView* view = window.frame->m_pView;
+    CBesedkoView* view = window.frame->FindEntryView();
     RouteStalledSite(window.server, 6);
     window.server.Route("/besedko-pomoc",
                         TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>", "text/html; charset=utf-8"});
@@ -286,7 +287,6 @@ TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
 
     // The welcome page at the end of start-up.
     window.ClearRequests();
-    window.frame->m_strWelcomeUrl = address.toString();
     view->OnInitialUpdate();
     EXPECT_EQ(StalledRequests(window.server), 1u) << "a resource was asked for after one had stalled";
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
@@ -324,7 +324,7 @@ TEST(Screenshot, TheWholeWindowAfterASearch) {
     };
     EXPECT_GT(InkShare(part(window.pane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count text";
     EXPECT_GT(InkShare(part(window.list->viewport()), Qt::white), 0.02) << "no rows";
-    EXPECT_GT(InkShare(part(window.frame->m_pView->viewport()), Qt::white), 0.005) << "no entry text";
+    EXPECT_GT(InkShare(part(window.frame->FindEntryView()->viewport()), Qt::white), 0.005) << "no entry text";
 }
 
 } // namespace

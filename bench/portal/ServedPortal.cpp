@@ -21,8 +21,11 @@ ServedPortal::~ServedPortal() {
 
 double ServedPortal::Start() {
     const auto started = std::chrono::steady_clock::now();
-    m_process.start(QStringLiteral(BESEDKO_PORTAL_BINARY), {QStringLiteral("serve"), QStringLiteral("--db"), m_dbPath,
-                                                            QStringLiteral("--port"), QStringLiteral("0")});
+    // $BESEDKO_PORTAL: another build of the portal, to compare with this one.
+    const QString binary = qEnvironmentVariableIsEmpty("BESEDKO_PORTAL") ? QStringLiteral(BESEDKO_PORTAL_BINARY)
+                                                                          : qEnvironmentVariable("BESEDKO_PORTAL");
+    m_process.start(binary, {QStringLiteral("serve"), QStringLiteral("--db"), m_dbPath, QStringLiteral("--port"),
+                             QStringLiteral("0")});
     static const QRegularExpression portLine(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
     QByteArray out;
     while (m_port == 0) {

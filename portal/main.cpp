@@ -27,7 +27,8 @@ const char* const kUsage =
     "  besedko-portal status --db FILE\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
-    "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N] [--log]\n"
+    "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
+    "                       [--max-connections N] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "With --port 0 the service picks a free port and prints it.\n"
@@ -141,7 +142,12 @@ int Serve(const Arguments& args) {
     while (!options.publicUrl.empty() && options.publicUrl.back() == '/') {
         options.publicUrl.pop_back();
     }
-    options.threads = static_cast<int>(Number(args, "--threads", PortalServer::Options{}.threads));
+    options.threads = static_cast<int>(Number(args, "--threads", 0));
+    options.maxConnections =
+        static_cast<size_t>(Number(args, "--max-connections", static_cast<long long>(options.maxConnections)));
+    if (options.threads > 1024 || options.maxConnections == 0) {
+        throw std::runtime_error("--threads takes 1 to 1024 and --max-connections at least 1");
+    }
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();
@@ -149,6 +155,8 @@ int Serve(const Arguments& args) {
                 server.Index().Dictionaries().size(), server.Index().LoadSeconds());
     std::printf("besedko-portal: listening on http://%s:%d%s\n", options.host.c_str(), port,
                 options.key.empty() ? "" : " (key required)");
+    std::printf("besedko-portal: %d threads, at most %zu connections at once\n", server.Threads(),
+                server.MaxConnections());
     std::printf("port %d\n", port);
     std::fflush(stdout);
     server.Run();

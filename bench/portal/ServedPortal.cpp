@@ -22,11 +22,14 @@ ServedPortal::~ServedPortal() {
 
 double ServedPortal::Start() {
     const auto started = std::chrono::steady_clock::now();
+    // $BESEDKO_PORTAL: another build of the portal, to compare with this one.
+    const QString binary = qEnvironmentVariableIsEmpty("BESEDKO_PORTAL") ? QStringLiteral(BESEDKO_PORTAL_BINARY)
+                                                                          : qEnvironmentVariable("BESEDKO_PORTAL");
     QStringList arguments{QStringLiteral("serve"), QStringLiteral("--db"), m_dbPath, QStringLiteral("--port"),
                           QStringLiteral("0")};
     for (const std::string& argument : m_arguments)
         arguments << QString::fromStdString(argument);
-    m_process.start(QStringLiteral(BESEDKO_PORTAL_BINARY), arguments);
+    m_process.start(binary, arguments);
     static const QRegularExpression portLine(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
     QByteArray out;
     while (m_port == 0) {

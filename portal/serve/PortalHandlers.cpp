@@ -2,12 +2,12 @@
 
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
+#include "portal/serve/HttpRequest.h"
+#include "portal/serve/HttpResponse.h"
 #include "portal/serve/MessagesFile.h"
 #include "portal/serve/SitePages.h"
 #include "portal/serve/XmlAnswer.h"
 #include "portal/store/EntryReader.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -38,23 +38,23 @@ bool ParseNumber(const std::string& text, int64_t max, int64_t& value) {
     return value <= max;
 }
 
-int64_t NumberParam(const httplib::Request& req, const char* name, int64_t max, int64_t fallback, bool required) {
-    if (!req.has_param(name)) {
+int64_t NumberParam(const HttpRequest& req, const char* name, int64_t max, int64_t fallback, bool required) {
+    if (!req.HasParam(name)) {
         if (required) {
             throw RequestError(400, std::string("missing parameter ") + name);
         }
         return fallback;
     }
     int64_t value = 0;
-    if (!ParseNumber(req.get_param_value(name), max, value)) {
+    if (!ParseNumber(req.Param(name), max, value)) {
         throw RequestError(400,
                            std::string("parameter ") + name + " must be a number from 0 to " + std::to_string(max));
     }
     return value;
 }
 
-std::string TextParam(const httplib::Request& req, const char* name, const char* fallback) {
-    const std::string value = req.has_param(name) ? req.get_param_value(name) : fallback;
+std::string TextParam(const HttpRequest& req, const char* name, const char* fallback) {
+    const std::string value = req.HasParam(name) ? req.Param(name) : fallback;
     size_t characters = 0;
     for (char c : value) {
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -65,15 +65,17 @@ std::string TextParam(const httplib::Request& req, const char* name, const char*
     return value;
 }
 
-std::vector<int64_t> DictionaryIds(const httplib::Request& req) {
-    const size_t count = req.get_param_value_count("dictionaryId");
-    if (count > PortalHandlers::MaxDictionaryIds) {
-        throw RequestError(400, "too many dictionaryId parameters");
-    }
+std::vector<int64_t> DictionaryIds(const HttpRequest& req) {
     std::vector<int64_t> ids;
-    for (size_t i = 0; i < count; ++i) {
+    for (const auto& [name, value] : req.params) {
+        if (name != "dictionaryId") {
+            continue;
+        }
+        if (ids.size() == PortalHandlers::MaxDictionaryIds) {
+            throw RequestError(400, "too many dictionaryId parameters");
+        }
         int64_t id = 0;
-        if (!ParseNumber(req.get_param_value("dictionaryId", i), 2147483647, id)) {
+        if (!ParseNumber(value, 2147483647, id)) {
             throw RequestError(400, "dictionaryId must be a number");
         }
         ids.push_back(id);
@@ -81,79 +83,92 @@ std::vector<int64_t> DictionaryIds(const httplib::Request& req) {
     return ids;
 }
 
-void Answer(httplib::Response& res, const std::string& xml) {
+void Answer(HttpResponse& res, const std::string& xml) {
     res.status = 200;
-    res.set_content(xml, kXml);
+    res.SetContent(xml, kXml);
 }
 
-void Fail(httplib::Response& res, int status, const std::string& message) {
+void Fail(HttpResponse& res, int status, const std::string& message) {
     res.status = status;
-    res.set_content(XmlAnswer::Error(status, message), kXml);
-}
-
-// Runs a handler and turns its faults into error answers, so a bad request never ends a worker.
-template <typename Handler> httplib::Server::Handler Guarded(Handler handler) {
-    return [handler](const httplib::Request& req, httplib::Response& res) {
-        const auto started = std::chrono::steady_clock::now();
-        try {
-            handler(req, res);
-        } catch (const RequestError& e) {
-            Fail(res, e.status, e.what());
-        } catch (const std::exception&) {
-            Fail(res, 500, "internal error");
-        }
-        // The time spent in the handler, for benchmarks and browsers' developer tools.
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        char timing[48];
-        std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
-        res.set_header("Server-Timing", timing);
-    };
+    res.SetContent(XmlAnswer::Error(status, message), kXml);
 }
 
 } // namespace
 
+const PortalHandlers::Route PortalHandlers::Routes[] = {
+    {"/1.0/dictionary/list", &PortalHandlers::DictionaryList},
+    {"/1.0/search", &PortalHandlers::FirstPage},
+    {"/1.0/search/entries-after", &PortalHandlers::EntriesAfter},
+    {"/1.0/search/entry-index", &PortalHandlers::EntryIndex},
+    {"/1.0/search/get-entry", &PortalHandlers::GetEntry},
+    {"/1.0/messages", &PortalHandlers::Messages},
+    {"/1.0/dictionary/icon", &PortalHandlers::Icon},
+    {"/", &PortalHandlers::WelcomePage},
+    {"/besedko-pomoc", &PortalHandlers::HelpPage},
+    {"/portal.css", &PortalHandlers::Stylesheet},
+};
+
 PortalHandlers::PortalHandlers(Context context) : m_context(std::move(context)) {}
 
-void PortalHandlers::Install(httplib::Server& server) {
-    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        // Every answer is sent whole. The library would cut the body to the ranges of a Range
-        // header and keep our status 200, and many small ranges make a short answer long; no
-        // client of the protocol asks for ranges, and the pages are small. The request is the
-        // library's own object, which it reads the ranges from again when it writes the answer.
-        const_cast<httplib::Request&>(req).ranges.clear();
-        return KeyAccepted(req, res) ? httplib::Server::HandlerResponse::Unhandled
-                                     : httplib::Server::HandlerResponse::Handled;
-    });
-    server.Get("/1.0/dictionary/list", Guarded([this](auto& req, auto& res) { DictionaryList(req, res); }));
-    server.Get("/1.0/search", Guarded([this](auto& req, auto& res) { Search(req, res, false); }));
-    server.Get("/1.0/search/entries-after", Guarded([this](auto& req, auto& res) { Search(req, res, true); }));
-    server.Get("/1.0/search/entry-index", Guarded([this](auto& req, auto& res) { EntryIndex(req, res); }));
-    server.Get("/1.0/search/get-entry", Guarded([this](auto& req, auto& res) { GetEntry(req, res); }));
-    server.Get("/1.0/messages", Guarded([this](auto& req, auto& res) { Messages(req, res); }));
-    server.Get("/1.0/dictionary/icon", Guarded([this](auto& req, auto& res) { Icon(req, res); }));
-    server.Get(R"(/Search\.aspx/(.*))", Guarded([this](auto& req, auto& res) { WordPage(req, res); }));
-    server.Get("/", Guarded([this](auto&, auto& res) { StaticPage("index.html", "text/html; charset=utf-8", res); }));
-    server.Get("/besedko-pomoc", Guarded([this](auto&, auto& res) {
-                   StaticPage("besedko-pomoc.html", "text/html; charset=utf-8", res);
-               }));
-    server.Get("/portal.css", Guarded([this](auto&, auto& res) { StaticPage("portal.css", "text/css", res); }));
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            Fail(res, res.status, res.status == 404 ? "no such path" : "bad request");
+PortalHandlers::Endpoint PortalHandlers::Find(const HttpRequest& req) {
+    if (req.method != "GET" && req.method != "HEAD") {
+        return nullptr;
+    }
+    for (const Route& route : Routes) {
+        if (req.path == route.path) {
+            return route.endpoint;
         }
-    });
+    }
+    // A word page for any word, except one with a line break, which no word holds.
+    if (req.path.rfind(WordPagePrefix, 0) == 0 && req.path.find_first_of("\r\n") == std::string::npos) {
+        return &PortalHandlers::WordPage;
+    }
+    return nullptr;
 }
 
-bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response& res) const {
+void PortalHandlers::Handle(const HttpRequest& req, HttpResponse& res) {
+    if (!KeyAccepted(req, res)) {
+        return;
+    }
+    const Endpoint endpoint = Find(req);
+    if (!endpoint) {
+        Fail(res, 404, "no such path");
+        return;
+    }
+    // A fault becomes an error answer, so a bad request never ends a worker.
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        (this->*endpoint)(req, res);
+    } catch (const RequestError& e) {
+        Fail(res, e.status, e.what());
+    } catch (const std::exception&) {
+        Fail(res, 500, "internal error");
+    }
+    // The time spent in the handler, for benchmarks and browsers' developer tools.
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    char timing[48];
+    std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
+    res.SetHeader("Server-Timing", timing);
+}
+
+void PortalHandlers::ErrorPage(HttpResponse& res) {
+    const char* message = res.status == 404   ? "no such path"
+                          : res.status == 413 ? "request too large"
+                          : res.status == 503 ? "too many connections"
+                                              : "bad request";
+    Fail(res, res.status, message);
+}
+
+bool PortalHandlers::KeyAccepted(const HttpRequest& req, HttpResponse& res) const {
     if (m_context.key.empty()) {
         return true;
     }
     // Every keyed endpoint needs the key, also when the parameter is left out altogether.
     const bool keyed = req.path.rfind("/1.0/", 0) == 0 && req.path != "/1.0/messages";
-    if (!keyed && !req.has_param("licenceKey")) {
+    if (!keyed && !req.HasParam("licenceKey")) {
         return true;
     }
-    const std::string given = req.has_param("licenceKey") ? req.get_param_value("licenceKey") : std::string();
+    const std::string given = req.HasParam("licenceKey") ? req.Param("licenceKey") : std::string();
     // Compare without an early exit, so timing tells nothing about the key.
     unsigned char difference = given.size() == m_context.key.size() ? 0 : 1;
     for (size_t i = 0; i < given.size(); ++i) {
@@ -166,7 +181,7 @@ bool PortalHandlers::KeyAccepted(const httplib::Request& req, httplib::Response&
     return false;
 }
 
-void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& res) {
+void PortalHandlers::DictionaryList(const HttpRequest&, HttpResponse& res) {
     XmlAnswer answer("dictionaries");
     for (const auto& d : m_context.index.Dictionaries()) {
         answer.Open("dictionary").Element("id", d.id).Element("name", d.name).Element("author", d.author);
@@ -178,7 +193,15 @@ void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& 
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after) {
+void PortalHandlers::FirstPage(const HttpRequest& req, HttpResponse& res) {
+    Search(req, res, false);
+}
+
+void PortalHandlers::EntriesAfter(const HttpRequest& req, HttpResponse& res) {
+    Search(req, res, true);
+}
+
+void PortalHandlers::Search(const HttpRequest& req, HttpResponse& res, bool after) {
     const std::string query = TextParam(req, "query", "*");
     // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
     const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
@@ -204,7 +227,7 @@ void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res,
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& res) {
+void PortalHandlers::EntryIndex(const HttpRequest& req, HttpResponse& res) {
     const std::string pattern = TextParam(req, "headword", "*");
     const std::string query = TextParam(req, "query", "*");
     const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
@@ -218,7 +241,7 @@ void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& 
     Answer(res, answer.Finish());
 }
 
-void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& res) {
+void PortalHandlers::GetEntry(const HttpRequest& req, HttpResponse& res) {
     const int64_t dictionaryId = NumberParam(req, "dictionaryId", 2147483647, 0, true);
     const int64_t entryId = NumberParam(req, "entryId", 4294967295LL, 0, true);
     const auto html = m_context.reader.Html(dictionaryId, entryId);
@@ -231,11 +254,11 @@ void PortalHandlers::GetEntry(const httplib::Request& req, httplib::Response& re
     Answer(res, answer.Finish());
 }
 
-std::string PortalHandlers::WelcomeUrl(const httplib::Request& req) const {
+std::string PortalHandlers::WelcomeUrl(const HttpRequest& req) const {
     if (!m_context.publicUrl.empty()) {
         return m_context.publicUrl + "/";
     }
-    std::string host = req.get_header_value("Host");
+    std::string host = req.Header("Host");
     const bool plain = !host.empty() && host.size() < 256 &&
                        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
                            std::string::npos;
@@ -245,12 +268,12 @@ std::string PortalHandlers::WelcomeUrl(const httplib::Request& req) const {
     return "http://" + host + "/";
 }
 
-void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& res) {
+void PortalHandlers::Messages(const HttpRequest& req, HttpResponse& res) {
     const std::string version = TextParam(req, "version", "");
     int64_t last = 0;
-    if (req.has_param("lastMessageId")) {
+    if (req.HasParam("lastMessageId")) {
         // The client writes a negative remembered id with its sign; read it as "nothing seen".
-        std::string text = req.get_param_value("lastMessageId");
+        std::string text = req.Param("lastMessageId");
         const bool negative = !text.empty() && text[0] == '-';
         if (!ParseNumber(negative ? text.substr(1) : text, 2147483648LL, last)) {
             throw RequestError(400, "lastMessageId must be a number");
@@ -260,30 +283,42 @@ void PortalHandlers::Messages(const httplib::Request& req, httplib::Response& re
     Answer(res, m_context.messages.Answer(version, last, WelcomeUrl(req)));
 }
 
-void PortalHandlers::Icon(const httplib::Request& req, httplib::Response& res) {
+void PortalHandlers::Icon(const HttpRequest& req, HttpResponse& res) {
     const int64_t id = NumberParam(req, "dictionaryId", 2147483647, 0, true);
     const int index = m_context.index.DictionaryIndex(id);
     if (index < 0 || m_context.index.Icon(static_cast<size_t>(index)).empty()) {
         throw RequestError(404, "no such dictionary");
     }
     res.status = 200;
-    res.set_content(m_context.index.Icon(static_cast<size_t>(index)), "image/png"); // sets Content-Length
+    res.SetContent(m_context.index.Icon(static_cast<size_t>(index)), "image/png"); // sets Content-Length
 }
 
-void PortalHandlers::WordPage(const httplib::Request& req, httplib::Response& res) {
-    std::string word = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+void PortalHandlers::WordPage(const HttpRequest& req, HttpResponse& res) {
+    const std::string word = req.path.substr(WordPagePrefix.size());
     if (word.size() > 4 * MaxQueryCharacters) {
         throw RequestError(400, "word too long");
     }
     res.status = 200;
-    res.set_content(m_context.site.WordPage(word), "text/html; charset=utf-8");
+    res.SetContent(m_context.site.WordPage(word), "text/html; charset=utf-8");
 }
 
-void PortalHandlers::StaticPage(const std::string& name, const char* contentType, httplib::Response& res) {
+void PortalHandlers::WelcomePage(const HttpRequest&, HttpResponse& res) {
+    StaticPage("index.html", "text/html; charset=utf-8", res);
+}
+
+void PortalHandlers::HelpPage(const HttpRequest&, HttpResponse& res) {
+    StaticPage("besedko-pomoc.html", "text/html; charset=utf-8", res);
+}
+
+void PortalHandlers::Stylesheet(const HttpRequest&, HttpResponse& res) {
+    StaticPage("portal.css", "text/css", res);
+}
+
+void PortalHandlers::StaticPage(const std::string& name, const char* contentType, HttpResponse& res) {
     const auto page = m_context.site.File(name);
     if (!page) {
         throw RequestError(404, "no such page");
     }
     res.status = 200;
-    res.set_content(*page, contentType);
+    res.SetContent(*page, contentType);
 }

@@ -2,21 +2,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 class EntryReader;
+class HttpRequest;
 class MessagesFile;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
+struct HttpResponse;
 
 // The endpoints of the service: each reads and checks its parameters, answers in the XML form
-// the client reads, and turns every bad request into a 4xx status with a small XML error.
+// the client reads, and turns every bad request into a 4xx status with a small XML error. They
+// see only HttpRequest and HttpResponse, never the connection.
 class PortalHandlers {
 public:
     struct Context {
@@ -32,24 +31,44 @@ public:
     static constexpr int64_t MaxRows = 1000;
     static constexpr size_t MaxQueryCharacters = 200;
     static constexpr size_t MaxDictionaryIds = 2000;
+    static constexpr std::string_view WordPagePrefix = "/Search.aspx/";
 
     explicit PortalHandlers(Context context);
 
-    void Install(httplib::Server& server);
+    // Answers one request (from any thread): the key check, then the endpoint its path names;
+    // 404 for any other path or a method other than GET and HEAD.
+    void Handle(const HttpRequest& req, HttpResponse& res);
+    // The XML error body of an answer the server gives by itself (its status already set).
+    static void ErrorPage(HttpResponse& res);
 
 private:
-    void DictionaryList(const httplib::Request& req, httplib::Response& res);
-    void Search(const httplib::Request& req, httplib::Response& res, bool after);
-    void EntryIndex(const httplib::Request& req, httplib::Response& res);
-    void GetEntry(const httplib::Request& req, httplib::Response& res);
-    void Messages(const httplib::Request& req, httplib::Response& res);
-    void Icon(const httplib::Request& req, httplib::Response& res);
-    void WordPage(const httplib::Request& req, httplib::Response& res);
-    void StaticPage(const std::string& name, const char* contentType, httplib::Response& res);
+    using Endpoint = void (PortalHandlers::*)(const HttpRequest&, HttpResponse&);
+    struct Route {
+        std::string_view path;
+        Endpoint endpoint;
+    };
+    // Every endpoint by its exact path; a new endpoint is a member function and a row here.
+    static const Route Routes[];
+
+    static Endpoint Find(const HttpRequest& req);
+
+    void DictionaryList(const HttpRequest& req, HttpResponse& res);
+    void FirstPage(const HttpRequest& req, HttpResponse& res);
+    void EntriesAfter(const HttpRequest& req, HttpResponse& res);
+    void Search(const HttpRequest& req, HttpResponse& res, bool after);
+    void EntryIndex(const HttpRequest& req, HttpResponse& res);
+    void GetEntry(const HttpRequest& req, HttpResponse& res);
+    void Messages(const HttpRequest& req, HttpResponse& res);
+    void Icon(const HttpRequest& req, HttpResponse& res);
+    void WordPage(const HttpRequest& req, HttpResponse& res);
+    void WelcomePage(const HttpRequest& req, HttpResponse& res);
+    void HelpPage(const HttpRequest& req, HttpResponse& res);
+    void Stylesheet(const HttpRequest& req, HttpResponse& res);
+    void StaticPage(const std::string& name, const char* contentType, HttpResponse& res);
 
     // False (with a 403 answer written) when a key is set and the request does not carry it.
-    bool KeyAccepted(const httplib::Request& req, httplib::Response& res) const;
-    std::string WelcomeUrl(const httplib::Request& req) const;
+    bool KeyAccepted(const HttpRequest& req, HttpResponse& res) const;
+    std::string WelcomeUrl(const HttpRequest& req) const;
 
     Context m_context;
 };

@@ -2,6 +2,7 @@
 
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
+#include "portal/serve/HttpServer.h"
 #include "portal/serve/InstalledData.h"
 #include "portal/serve/MessagesFile.h"
 #include "portal/serve/PortalHandlers.h"
@@ -9,46 +10,29 @@
 #include "portal/store/EntryReader.h"
 #include "portal/store/StoreCheck.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <stdexcept>
-#include <sys/socket.h>
-
-namespace {
-
-// The HTTP library listens with a backlog of 5 connections. Clients that connect together (a
-// browser's handful, a hundred at once under load) overflow it, and the kernel then drops their
-// handshakes: each waits a retransmission of one, three, seven seconds or more before it is
-// taken. Listening again on the bound socket only widens the queue.
-class WideBacklogServer : public httplib::Server {
-public:
-    void WidenBacklog(int backlog) {
-        if (::listen(svr_sock_, backlog) != 0) {
-            throw std::runtime_error("cannot listen with a backlog of " + std::to_string(backlog));
-        }
-    }
-};
-
-constexpr int kBacklog = 1024;
-
-} // namespace
 
 std::string PortalServer::DefaultSiteDir() {
     return InstalledData::Folder("site");
+}
+
+int PortalServer::DefaultThreads() {
+    return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
+    if (m_options.threads <= 0) {
+        m_options.threads = DefaultThreads();
+    }
     StoreCheck::Verify(m_options.dbPath);
-    // The entry reader's connections and the index's mapping hold the files they opened,
-    // whatever an import puts under their names afterwards. An import that renames its files
-    // between the openings would pair the index of one store with the entries of another: the
-    // identities tell, and the new pair is opened again.
+    // The entry reader's connections (one for each thread, so that no answer waits for
+    // another's) and the index's mapping hold the files they opened, whatever an import puts
+    // under their names afterwards. An import that renames its files between the openings
+    // would pair the index of one store with the entries of another: the identities tell, and
+    // the new pair is opened again.
     for (int attempt = 1;; ++attempt) {
         try {
             m_reader = std::make_unique<EntryReader>(m_options.dbPath,
@@ -73,29 +57,18 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages,
                                                                           *m_site, m_options.key, m_options.publicUrl});
 
-    m_server = std::make_unique<WideBacklogServer>();
-    const int threads = std::max(1, m_options.threads);
-    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Answers are written in pieces (headers, body); without this, delayed acknowledgements
-    // hold each answer back by 40 ms.
-    m_server->set_tcp_nodelay(true);
-    m_server->set_keep_alive_max_count(1000);
-    // Each open connection holds a worker while it waits for its next request; idle ones (a
-    // browser keeps several) must let go soon, or they starve the pool.
-    m_server->set_keep_alive_timeout(2);
-    m_server->set_read_timeout(5, 0);
-    m_server->set_payload_max_length(64 * 1024);
-    m_handlers->Install(*m_server);
-    if (m_options.logRequests) {
-        // The path only: the query string may hold the key.
-        m_server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
-        });
-    }
-}
-
-void PortalServer::InstallHandlers(httplib::Server& server) {
-    m_handlers->Install(server);
+    HttpServer::Options http;
+    http.host = m_options.host;
+    http.port = m_options.port;
+    http.threads = m_options.threads;
+    http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
+    HttpExchange::Options exchange;
+    exchange.keepAliveSeconds = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
+    exchange.logRequests = m_options.logRequests;
+    m_http = std::make_unique<HttpServer>(
+        http, HttpExchange(exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
+                           &PortalHandlers::ErrorPage));
 }
 
 PortalServer::~PortalServer() {
@@ -103,39 +76,37 @@ PortalServer::~PortalServer() {
 }
 
 int PortalServer::Bind() {
-    if (m_options.port == 0) {
-        m_port = m_server->bind_to_any_port(m_options.host);
-    } else if (m_server->bind_to_port(m_options.host, m_options.port)) {
-        m_port = m_options.port;
-    } else {
-        m_port = -1;
-    }
-    if (m_port <= 0) {
-        throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
-    }
-    static_cast<WideBacklogServer&>(*m_server).WidenBacklog(kBacklog);
+    m_port = m_http->Bind();
     return m_port;
 }
 
 void PortalServer::Run() {
-    m_server->listen_after_bind();
+    m_http->Run();
 }
 
 int PortalServer::Start() {
     const int port = Bind();
     m_thread = std::thread([this] { Run(); });
-    // stop() only reaches a server whose accept loop has begun.
-    for (int i = 0; i < 5000 && !m_server->is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return port;
 }
 
 void PortalServer::Stop() {
-    if (m_server) {
-        m_server->stop();
+    if (m_http) {
+        m_http->Stop();
     }
     if (m_thread.joinable()) {
         m_thread.join();
     }
+}
+
+std::string PortalServer::Process(std::string_view request) {
+    return m_http->Process(request);
+}
+
+int PortalServer::Threads() const {
+    return m_options.threads;
+}
+
+size_t PortalServer::MaxConnections() const {
+    return m_http->MaxConnections();
 }

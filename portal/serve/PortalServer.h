@@ -1,21 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
 class EntryReader;
+class HttpServer;
 class MessagesFile;
 class PortalHandlers;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
 
-// `besedko-portal serve`: the web service over one store, answering with a pool of worker
-// threads that share the read-only index.
+// `besedko-portal serve`: the web service over one store, its handlers answering on the few
+// threads of an HttpServer, which share the read-only index.
 class PortalServer {
 public:
     struct Options {
@@ -26,10 +26,12 @@ public:
         std::string messagesPath;
         std::string siteDir;   // empty: the pages shipped with the portal
         std::string publicUrl; // base of the welcome address; empty: from the Host header
-        // Each open connection holds a worker while it is open (an idle one up to the 2 s
-        // keep-alive limit), so there are enough for a few hundred clients and idle connections
-        // at once; waiting workers cost a little memory and no time.
-        int threads = 512;
+        // The threads that read, answer and write requests (0: twice the cores). A connection
+        // holds none of them while it is idle or while its request arrives, so a few serve
+        // thousands of connections; more than the cores only help while an answer waits for the
+        // disk.
+        int threads = 0;
+        size_t maxConnections = 16384; // at once; past them a new connection gets 503
         bool logRequests = false;
         size_t cacheResults = 256;
     };
@@ -47,15 +49,19 @@ public:
     int Start();
     void Stop();
 
-    // The service's handlers on another server too, one that is fed requests from memory.
-    void InstallHandlers(httplib::Server& server);
+    // One request given as its bytes, answered as on a connection, without a socket; returns
+    // the bytes of the answer.
+    std::string Process(std::string_view request);
 
     int Port() const { return m_port; }
+    int Threads() const;
+    size_t MaxConnections() const;
     const SearchIndex& Index() const { return *m_index; }
     QueryEngine& Engine() { return *m_engine; }
     EntryReader& Reader() { return *m_reader; }
 
     static std::string DefaultSiteDir();
+    static int DefaultThreads();
 
 private:
     Options m_options;
@@ -65,7 +71,7 @@ private:
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
     std::unique_ptr<PortalHandlers> m_handlers;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
 };

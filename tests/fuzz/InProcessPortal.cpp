@@ -4,57 +4,6 @@
 #include "portal/import/SynthGenerator.h"
 #include "portal/serve/PortalServer.h"
 
-#include <httplib.h>
-
-namespace {
-
-// A connection that has sent the request and takes the answer.
-class MemoryStream : public httplib::Stream {
-public:
-    explicit MemoryStream(std::string request) : m_request(std::move(request)) {}
-
-    bool is_readable() const override { return m_read < m_request.size(); }
-    bool is_writable() const override { return true; }
-    ssize_t read(char* ptr, size_t size) override {
-        const size_t n = std::min(size, m_request.size() - m_read);
-        std::copy_n(m_request.data() + m_read, n, ptr);
-        m_read += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t write(const char* ptr, size_t size) override {
-        m_written.append(ptr, size);
-        return static_cast<ssize_t>(size);
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 40000;
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 8765;
-    }
-    socket_t socket() const override { return INVALID_SOCKET; }
-
-    const std::string& Written() const { return m_written; }
-
-private:
-    std::string m_request;
-    size_t m_read = 0;
-    std::string m_written;
-};
-
-} // namespace
-
-class InProcessPortal::Server : public httplib::Server {
-public:
-    std::string Process(std::string request) {
-        MemoryStream stream(std::move(request));
-        bool closed = false;
-        process_request(stream, true, closed, nullptr);
-        return stream.Written();
-    }
-};
-
 InProcessPortal::InProcessPortal() {
     PortalServer::Options options;
     options.dbPath = FuzzSupport::ScratchDir() + "/store.db";
@@ -70,10 +19,6 @@ InProcessPortal::InProcessPortal() {
     m_open = std::make_unique<PortalServer>(options);
     options.key = "fuzzkey";
     m_keyed = std::make_unique<PortalServer>(options);
-    m_openServer = std::make_unique<Server>();
-    m_keyedServer = std::make_unique<Server>();
-    m_open->InstallHandlers(*m_openServer);
-    m_keyed->InstallHandlers(*m_keyedServer);
 }
 
 InProcessPortal::~InProcessPortal() = default;
@@ -84,7 +29,7 @@ InProcessPortal::Answer InProcessPortal::Get(std::string_view target, std::strin
     request += " HTTP/1.1\r\nHost: ";
     request += host;
     request += "\r\n\r\n";
-    const std::string written = (keyed ? m_keyedServer : m_openServer)->Process(std::move(request));
+    const std::string written = (keyed ? m_keyed : m_open)->Process(request);
     Answer answer;
     const size_t end = written.find("\r\n\r\n");
     answer.head = written.substr(0, end);

@@ -6,9 +6,9 @@
 
 class PortalServer;
 
-// The portal's request handling without a socket: a small synthetic store, the real handlers
-// installed on an HTTP server, and each request fed to the server's request processing from
-// memory on the calling thread. One portal checks a key ("fuzzkey"), the other none.
+// The portal's request handling without a socket: a small synthetic store, and each request fed
+// from memory to the real server's reading and answering, on the calling thread. One portal
+// checks a key ("fuzzkey"), the other none.
 class InProcessPortal {
 public:
     struct Answer {
@@ -24,10 +24,6 @@ public:
     Answer Get(std::string_view target, std::string_view host, bool keyed);
 
 private:
-    class Server;
-
     std::unique_ptr<PortalServer> m_open;
     std::unique_ptr<PortalServer> m_keyed;
-    std::unique_ptr<Server> m_openServer;
-    std::unique_ptr<Server> m_keyedServer;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "portal/serve/HttpRequest.h"
+#include "portal/serve/HttpResponse.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The rules of one request and its answer, apart from the connection they travel on: which
+// requests reach the handler, the answer's header fields, HEAD, keep-alive and the request log.
+// HttpServer reads the request and sends what Answer() returns.
+class HttpExchange {
+public:
+    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    // Writes the body of an error answer that the server gives itself (the status is set).
+    using ErrorPage = std::function<void(HttpResponse&)>;
+
+    struct Options {
+        int keepAliveSeconds = 30; // how long an idle connection is kept, as the answers announce it
+        unsigned maxRequests = 1000; // answers on one connection; the last one closes it
+        bool logRequests = false;    // "METHOD PATH STATUS" on standard error, never the query
+    };
+
+    // What goes back: the status line's code, every header field in order (Content-Length
+    // included) and the body, and whether the connection then stays open.
+    struct Answer {
+        int status = 200;
+        HttpResponse::Fields fields;
+        std::string body;
+        bool keepAlive = false;
+    };
+
+    static constexpr size_t MaxTarget = 8192;
+
+    HttpExchange(Options options, Handler handler, ErrorPage errorPage);
+
+    // `request` holds the method and the header fields; `version` is 10 or 11 for HTTP/1.0 and
+    // 1.1, any other number for another version. `served` counts the earlier answers on the
+    // same connection.
+    Answer Respond(HttpRequest request, std::string_view target, unsigned version, unsigned served) const;
+    // The server's own answer to a request it could not read or will not take (400, 408, 413,
+    // 503, …), after which the connection is closed.
+    Answer Refuse(int status, const HttpResponse::Fields& extra = {}) const;
+
+    // Whether a Range header field is a byte range by the form that has always been accepted
+    // (answers are whole all the same; one that is no byte range at all is refused with 416).
+    static bool IsByteRange(std::string_view value);
+
+private:
+    Answer Finish(const HttpRequest& request, HttpResponse response, bool keepAlive, bool head, bool version10) const;
+
+    Options m_options;
+    Handler m_handler;
+    ErrorPage m_errorPage;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "portal/serve/HttpExchange.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The HTTP/1.1 transport: a listening socket and all its connections, served by a few threads
+// that wait on every connection at once, so an idle or slow connection holds no thread. Each
+// request must arrive whole within its deadline, counted from its first byte, however slowly it
+// comes; past the connection limit a new connection is answered 503 with Retry-After and
+// closed. What a request is answered is HttpExchange's part.
+class HttpServer {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 8765; // 0: any free port
+        // The threads that read requests, answer them and write the answers.
+        int threads = 4;
+        // Connections served at once; lowered to what the open-files limit allows.
+        size_t maxConnections = 16384;
+        std::chrono::milliseconds requestDeadline{10'000}; // request line, header fields and body
+        std::chrono::milliseconds idleTimeout{30'000};     // before a request's first byte
+        std::chrono::milliseconds writeDeadline{10'000};   // for a whole answer
+    };
+
+    // Header and body of a request each; a larger one is refused.
+    static constexpr size_t MaxRequestPart = 64 * 1024;
+    // The listen queue: clients that connect together (a browser's handful, a hundred at once
+    // under load) must not overflow it, or the kernel drops their handshakes and each waits a
+    // retransmission of one, three, seven seconds or more.
+    static constexpr int Backlog = 1024;
+
+    HttpServer(Options options, HttpExchange exchange);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds the listening socket; returns the port. Throws when it cannot bind.
+    int Bind();
+    // Serves on this thread and threads - 1 more until Stop().
+    void Run();
+    // From any thread: Run() returns soon after, and open connections are dropped.
+    void Stop();
+
+    // The connections served at most at once, after the open-files limit (which the server
+    // raises to its hard limit when it binds).
+    size_t MaxConnections() const;
+    size_t OpenConnections() const;
+
+    // One request given as its bytes, read and answered as on a connection; returns the bytes
+    // that would be sent back. Serves requests fed from memory, as a fuzzer does.
+    std::string Process(std::string_view request);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

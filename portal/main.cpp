@@ -1,10 +1,14 @@
-// besedko-portal: the local portal service (import, synth, serve, check).
+// besedko-portal: the local portal service (import, synth, serve, status, check).
 #include "portal/import/Importer.h"
 #include "portal/import/SynthGenerator.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/InstalledData.h"
 #include "portal/serve/PortalServer.h"
 #include "portal/store/EntryCheck.h"
+#include "portal/store/IndexFile.h"
+#include "portal/store/SqliteDb.h"
+#include "portal/store/StoreCheck.h"
+#include "portal/store/StoreFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,13 +24,15 @@ const char* const kUsage =
     "Usage:\n"
     "  besedko-portal import --db FILE [--catalogue FILE] [--dictd-dir DIR] [--quiet]\n"
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
+    "  besedko-portal status --db FILE\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
     "                       [--max-connections N] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
-    "With --port 0 the service picks a free port and prints it.\n";
+    "With --port 0 the service picks a free port and prints it.\n"
+    "status exits with 0 when serve can serve the store as it is, else with 1 and the reason.\n";
 
 struct Arguments {
     std::map<std::string, std::string> values;
@@ -157,6 +163,39 @@ int Serve(const Arguments& args) {
     return 0;
 }
 
+// Whether `serve` takes the store as it is: the checks of its start, nothing served.
+int Status(const Arguments& args) {
+    const std::string db = Need(args, "--db");
+    try {
+        StoreCheck::Verify(db);
+        const SearchIndex index(db);
+        std::printf("%s: current (format %u), %u headwords in %zu dictionaries\n", db.c_str(), StoreFormat::kVersion,
+                    index.Count(), index.Dictionaries().size());
+        return 0;
+    } catch (const std::exception& e) {
+        std::printf("%s: not current: %s\n", db.c_str(), e.what());
+        return 1;
+    }
+}
+
+// The entry texts against the rules of entry XHTML, then every byte of the index file against
+// its checksums.
+int Check(const Arguments& args) {
+    const std::string db = Need(args, "--db");
+    const EntryCheck::Report report = EntryCheck::CheckStore(db);
+    std::fputs(EntryCheck::Describe(report).c_str(), stdout);
+    bool indexWhole = false;
+    try {
+        SqliteDb store(db, SqliteDb::Mode::ReadOnly);
+        IndexFile(db, StoreCheck::Identity(store, db)).VerifyChecksums();
+        std::printf("index file: whole\n");
+        indexWhole = true;
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+    }
+    return report.failed == 0 && indexWhole ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,10 +227,11 @@ int main(int argc, char** argv) {
         if (command == "serve") {
             return Serve(args);
         }
+        if (command == "status") {
+            return Status(args);
+        }
         if (command == "check") {
-            const EntryCheck::Report report = EntryCheck::CheckStore(Need(args, "--db"));
-            std::fputs(EntryCheck::Describe(report).c_str(), stdout);
-            return report.failed == 0 ? 0 : 1;
+            return Check(args);
         }
         std::fprintf(stderr, "besedko-portal: unknown command %s\n%s", command.c_str(), kUsage);
         return 2;

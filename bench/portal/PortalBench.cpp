@@ -10,6 +10,7 @@
 #include "bench/portal/ServedPortal.h"
 #include "portal/import/SynthGenerator.h"
 #include "portal/store/SqliteDb.h"
+#include "portal/store/StoreCheck.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,9 +34,21 @@ std::string StorePath() {
     return path && *path ? path : "/tmp/besedko-bench-2m.db";
 }
 
+// The synthetic store of the default path is made again when this portal would not serve it
+// (made by an older one); a store named by $BESEDKO_BENCH_DB is used as it is.
 std::string StoreReady() {
     const std::string db = StorePath();
-    if (!std::filesystem::exists(db)) {
+    const char* named = std::getenv("BESEDKO_BENCH_DB");
+    bool current = std::filesystem::exists(db);
+    if (current && !(named && *named)) {
+        try {
+            StoreCheck::Verify(db);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\nmaking it again\n", e.what());
+            current = false;
+        }
+    }
+    if (!current) {
         const char* entries = std::getenv("BESEDKO_BENCH_ENTRIES");
         SynthGenerator::Run(db, 50, entries ? std::strtoull(entries, nullptr, 10) : 2'000'000, true);
     }
@@ -256,44 +270,68 @@ void Throughput(benchmark::State& state) {
         ++requests;
     }
     state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
-    if (state.thread_index() == 0)
+    if (state.thread_index() == 0) {
         state.counters["serve_resident_MB"] = portal.ResidentMegabytes();
+        state.counters["serve_pss_MB"] = portal.ProportionalMegabytes();
+    }
 }
 
-// The real program from its start to its first answer: reading the store, folding every
-// headword, sorting the word-start index, binding the port. "cold" drops the store's pages
-// from the page cache before each start (the program and its libraries stay cached).
-void Startup(benchmark::State& state, bool cold) {
+// The real program from its start to its first answer (the messages, which read nothing of the
+// store), then the first search on a new connection (`ka`, a word start that reads the
+// word-start index and the headwords). "cold" drops the store's pages from the page cache
+// before each start (the program and its libraries stay cached). Memory is taken after the
+// first answer, before the search. `threads`: the workers of `serve`, 0 for its default.
+void Startup(benchmark::State& state, bool cold, int threads) {
     const std::string db = StoreReady();
     double resident = 0;
+    double proportional = 0;
+    double search = 0;
+    int running = 0;
+    std::vector<double> seconds;
     for (auto _ : state) {
         if (cold && !ServedPortal::DropFromPageCache(db)) {
             state.SkipWithError("the store's pages could not be dropped from the page cache");
             break;
         }
-        ServedPortal portal(db);
-        const double seconds = portal.Start();
-        if (seconds < 0) {
+        ServedPortal portal(db, threads > 0 ? std::vector<std::string>{"--threads", std::to_string(threads)}
+                                            : std::vector<std::string>{});
+        seconds.push_back(portal.Start());
+        if (seconds.back() < 0) {
             state.SkipWithError("besedko-portal serve did not start");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds.back());
         resident = portal.ResidentMegabytes();
+        proportional = portal.ProportionalMegabytes();
+        running = portal.Threads();
+        search += portal.TimeRequest("/1.0/search?licenceKey=k&query=ka&start=0&rows=200");
     }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds.empty() ? 0 : seconds[seconds.size() / 2] * 1000;
     state.counters["resident_MB"] = resident;
+    state.counters["pss_MB"] = proportional;
+    state.counters["threads"] = running;
+    state.counters["first_search_ms"] = search / static_cast<double>(std::max<size_t>(seconds.size(), 1));
+    std::error_code none;
+    const auto index = std::filesystem::file_size(db + ".index", none);
     state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(db)) / 1e6;
+    state.counters["index_MB"] = index == static_cast<std::uintmax_t>(-1) ? 0 : static_cast<double>(index) / 1e6;
 }
 
 void Register() {
     // Start-up first, while no other copy of the service holds memory.
-    benchmark::RegisterBenchmark("startup_serve/warm", [](benchmark::State& st) { Startup(st, false); })
-        ->Iterations(5)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup_serve/cold", [](benchmark::State& st) { Startup(st, true); })
-        ->Iterations(5)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    // Start-up with the default workers, then with 8: what the pool of workers costs.
+    for (const int threads : {0, 8}) {
+        for (const bool cold : {false, true}) {
+            const std::string name = std::string("startup_serve/") + (cold ? "cold" : "warm") +
+                                     (threads > 0 ? "/threads:" + std::to_string(threads) : "");
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [cold, threads](benchmark::State& st) { Startup(st, cold, threads); })
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     const char* const kinds[] = {"first_page", "deep_page", "continuation", "entry_index"};
     for (int k = 0; k < 4; ++k) {
         for (size_t s = 0; s < kSelections.size(); ++s) {

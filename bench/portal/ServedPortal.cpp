@@ -10,7 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-ServedPortal::ServedPortal(const std::string& dbPath) : m_dbPath(QString::fromStdString(dbPath)) {}
+ServedPortal::ServedPortal(const std::string& dbPath, std::vector<std::string> arguments)
+    : m_dbPath(QString::fromStdString(dbPath)), m_arguments(std::move(arguments)) {}
 
 ServedPortal::~ServedPortal() {
     if (m_process.state() != QProcess::NotRunning) {
@@ -24,8 +25,11 @@ double ServedPortal::Start() {
     // $BESEDKO_PORTAL: another build of the portal, to compare with this one.
     const QString binary = qEnvironmentVariableIsEmpty("BESEDKO_PORTAL") ? QStringLiteral(BESEDKO_PORTAL_BINARY)
                                                                           : qEnvironmentVariable("BESEDKO_PORTAL");
-    m_process.start(binary, {QStringLiteral("serve"), QStringLiteral("--db"), m_dbPath, QStringLiteral("--port"),
-                             QStringLiteral("0")});
+    QStringList arguments{QStringLiteral("serve"), QStringLiteral("--db"), m_dbPath, QStringLiteral("--port"),
+                          QStringLiteral("0")};
+    for (const std::string& argument : m_arguments)
+        arguments << QString::fromStdString(argument);
+    m_process.start(binary, arguments);
     static const QRegularExpression portLine(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
     QByteArray out;
     while (m_port == 0) {
@@ -47,20 +51,52 @@ double ServedPortal::Start() {
     return -1;
 }
 
-double ServedPortal::ResidentMegabytes() const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+namespace {
+
+// The number after `field` in a /proc file of the process, or 0.
+double ProcField(qint64 pid, const char* file, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    static const QRegularExpression rss(QStringLiteral("^VmRSS:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption);
-    const auto match = rss.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : 0;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
 }
 
-bool ServedPortal::DropFromPageCache(const std::string& path) {
+bool Drop(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return false;
     const bool dropped = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
     close(fd);
     return dropped;
+}
+
+} // namespace
+
+double ServedPortal::ResidentMegabytes() const {
+    return ProcField(m_process.processId(), "status", "VmRSS") / 1024;
+}
+
+double ServedPortal::ProportionalMegabytes() const {
+    return ProcField(m_process.processId(), "smaps_rollup", "Pss") / 1024;
+}
+
+int ServedPortal::Threads() const {
+    return static_cast<int>(ProcField(m_process.processId(), "status", "Threads"));
+}
+
+double ServedPortal::TimeRequest(const std::string& path) const {
+    const auto started = std::chrono::steady_clock::now();
+    httplib::Client client("127.0.0.1", m_port);
+    const auto answer = client.Get(path);
+    if (!answer || answer->status != 200)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool ServedPortal::DropFromPageCache(const std::string& path) {
+    const std::string index = path + ".index";
+    return Drop(path) && (access(index.c_str(), F_OK) != 0 || Drop(index));
 }

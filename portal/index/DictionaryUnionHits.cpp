@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-DictionaryUnionHits::DictionaryUnionHits(std::vector<const std::vector<uint32_t>*> arrays, bool all, uint32_t total)
+DictionaryUnionHits::DictionaryUnionHits(std::vector<std::span<const uint32_t>> arrays, bool all, uint32_t total)
     : m_arrays(std::move(arrays)), m_all(all), m_total(total) {
-    for (const auto* a : m_arrays) {
-        m_size += a->size();
+    for (const auto& a : m_arrays) {
+        m_size += a.size();
     }
     if (m_all) {
         m_size = total;
@@ -17,8 +17,8 @@ uint64_t DictionaryUnionHits::CountBelow(uint32_t rank) const {
         return std::min(rank, m_total);
     }
     uint64_t n = 0;
-    for (const auto* a : m_arrays) {
-        n += static_cast<uint64_t>(std::lower_bound(a->begin(), a->end(), rank) - a->begin());
+    for (const auto& a : m_arrays) {
+        n += static_cast<uint64_t>(std::lower_bound(a.begin(), a.end(), rank) - a.begin());
     }
     return n;
 }
@@ -47,20 +47,20 @@ void DictionaryUnionHits::Page(uint64_t row, uint64_t count, std::vector<uint32_
     }
     std::vector<size_t> cursor(m_arrays.size());
     for (size_t i = 0; i < m_arrays.size(); ++i) {
-        const auto* a = m_arrays[i];
-        cursor[i] = static_cast<size_t>(std::lower_bound(a->begin(), a->end(), static_cast<uint32_t>(lo)) - a->begin());
+        const auto& a = m_arrays[i];
+        cursor[i] = static_cast<size_t>(std::lower_bound(a.begin(), a.end(), static_cast<uint32_t>(lo)) - a.begin());
     }
     for (uint64_t r = row; r < end; ++r) {
         size_t best = m_arrays.size();
         for (size_t i = 0; i < m_arrays.size(); ++i) {
-            if (cursor[i] < m_arrays[i]->size() &&
-                (best == m_arrays.size() || (*m_arrays[i])[cursor[i]] < (*m_arrays[best])[cursor[best]])) {
+            if (cursor[i] < m_arrays[i].size() &&
+                (best == m_arrays.size() || m_arrays[i][cursor[i]] < m_arrays[best][cursor[best]])) {
                 best = i;
             }
         }
         if (best == m_arrays.size()) {
             break;
         }
-        out.push_back((*m_arrays[best])[cursor[best]++]);
+        out.push_back(m_arrays[best][cursor[best]++]);
     }
 }

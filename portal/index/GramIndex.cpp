@@ -1,133 +1,58 @@
 #include "portal/index/GramIndex.h"
 
-#include <unicode/utf8.h>
+#include "portal/store/IndexFile.h"
+#include "portal/store/LetterKeys.h"
 
 #include <algorithm>
 
-namespace {
-
-constexpr int32_t kLowLimit = 0x800; // code points with a one- or two-byte UTF-8 sequence
-
-template <typename Each> void ForEachCodePoint(std::string_view text, Each each) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(text.size());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, length, c);
-        if (c >= 0) {
-            each(c);
-        }
-    }
-}
-
-} // namespace
+GramIndex::GramIndex(const IndexFile& file)
+    : m_count(file.Count()), m_overflow((file.Header().flags & IndexLayout::kLettersOverflow) != 0),
+      m_lowLetters(file.Array<uint16_t>(IndexLayout::LowLetters)),
+      m_highLetters(file.Array<IndexLayout::HighLetter>(IndexLayout::HighLetters)),
+      m_keys(file.Array<uint32_t>(IndexLayout::SetKeys)), m_sets(file.Array<Set>(IndexLayout::Sets)),
+      m_bits(file.Array<uint64_t>(IndexLayout::SetBits)), m_lists(file.Array<uint32_t>(IndexLayout::SetLists)) {}
 
 GramIndex::GramIndex(uint32_t count, const std::function<std::string_view(uint32_t)>& folded)
-    : m_count(count), m_lowLetters(kLowLimit, 0), m_slot(kKeys, -1) {
-    // First pass: the letters and how many headwords have each key; `last` keeps a headword
-    // from counting a key twice.
-    std::vector<uint32_t> counts(kKeys, 0);
-    std::vector<uint32_t> last(kKeys, 0); // rank + 1 of the last headword counted
-    for (uint32_t rank = 0; rank < count; ++rank) {
-        ForEachKey(folded(rank), true, [&](uint32_t key) {
-            if (last[key] != rank + 1) {
-                last[key] = rank + 1;
-                ++counts[key];
-            }
-        });
-    }
-    // Each key becomes a bitmap or a list of the size the count asks for.
-    const size_t words = (size_t{count} + 63) / 64;
-    size_t bitWords = 0;
-    size_t listRanks = 0;
-    for (uint32_t key = 0; key < kKeys; ++key) {
-        if (counts[key] == 0) {
-            continue;
-        }
-        Set set;
-        set.count = counts[key];
-        set.dense = uint64_t{set.count} * 32 >= count;
-        set.offset = set.dense ? bitWords : listRanks;
-        (set.dense ? bitWords : listRanks) += set.dense ? words : set.count;
-        m_slot[key] = static_cast<int32_t>(m_sets.size());
-        m_sets.push_back(set);
-    }
-    m_bits.assign(bitWords, 0);
-    m_lists.resize(listRanks);
-    // Second pass: fill them, in rank order, so every list comes out sorted.
-    std::fill(last.begin(), last.end(), 0);
-    std::vector<uint32_t>& filled = counts;
-    std::fill(filled.begin(), filled.end(), 0);
-    for (uint32_t rank = 0; rank < count; ++rank) {
-        ForEachKey(folded(rank), false, [&](uint32_t key) {
-            if (last[key] == rank + 1) {
-                return;
-            }
-            last[key] = rank + 1;
-            const Set& set = m_sets[static_cast<size_t>(m_slot[key])];
-            if (set.dense) {
-                m_bits[set.offset + rank / 64] |= uint64_t{1} << (rank % 64);
-            } else {
-                m_lists[set.offset + filled[key]++] = rank;
-            }
-        });
-    }
-}
-
-uint16_t GramIndex::AddLetter(int32_t codePoint) {
-    uint16_t* id = nullptr;
-    if (codePoint < kLowLimit) {
-        id = &m_lowLetters[static_cast<size_t>(codePoint)];
-    } else {
-        id = &m_highLetters[codePoint];
-    }
-    if (*id == 0) {
-        if (m_nextLetter < kOther) {
-            *id = m_nextLetter++;
-        } else {
-            *id = kOther;
-            m_overflow = true;
-        }
-    }
-    return *id;
+    : m_count(count), m_built(std::make_unique<LetterSetsBuilder::Tables>(LetterSetsBuilder::Build(count, folded))) {
+    m_overflow = m_built->overflow;
+    m_lowLetters = m_built->lowLetters;
+    m_highLetters = m_built->highLetters;
+    m_keys = m_built->keys;
+    m_sets = m_built->sets;
+    m_bits = m_built->bits;
+    m_lists = m_built->lists;
 }
 
 int GramIndex::LetterId(int32_t codePoint) const {
-    uint16_t id = 0;
-    if (codePoint >= 0 && codePoint < kLowLimit) {
+    uint32_t id = 0;
+    if (codePoint >= 0 && codePoint < LetterKeys::kLowLimit) {
         id = m_lowLetters[static_cast<size_t>(codePoint)];
     } else {
-        const auto found = m_highLetters.find(codePoint);
-        id = found == m_highLetters.end() ? 0 : found->second;
+        const auto found =
+            std::lower_bound(m_highLetters.begin(), m_highLetters.end(), codePoint,
+                             [](const IndexLayout::HighLetter& l, int32_t c) { return l.codePoint < c; });
+        id = found != m_highLetters.end() && found->codePoint == codePoint ? found->id : 0;
     }
     if (id == 0) {
         // A letter never seen has no headword, unless letters past the table's size were
         // lumped together: then it may be one of those.
-        return m_overflow ? kOther : -1;
+        return m_overflow ? LetterKeys::kOther : -1;
     }
-    return id;
-}
-
-template <typename Visit> void GramIndex::ForEachKey(std::string_view folded, bool add, Visit visit) {
-    uint16_t previous = kBoundary;
-    ForEachCodePoint(folded, [&](int32_t c) {
-        const uint16_t id = add ? AddLetter(c) : static_cast<uint16_t>(LetterId(c));
-        visit(SingleKey(id));
-        visit(PairKey(previous, id));
-        previous = id;
-    });
-    visit(PairKey(previous, kBoundary));
+    return static_cast<int>(id);
 }
 
 const GramIndex::Set* GramIndex::Find(uint32_t key) const {
-    const int32_t slot = m_slot[key];
-    return slot < 0 ? nullptr : &m_sets[static_cast<size_t>(slot)];
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    if (found == m_keys.end() || *found != key) {
+        return nullptr;
+    }
+    return &m_sets[static_cast<size_t>(found - m_keys.begin())];
 }
 
 GramIndex::Need GramIndex::Needed(std::string_view pattern) const {
     Need need;
     constexpr int kBroken = -2; // after a wildcard: the next letter has no known neighbour
-    int previous = kBoundary;
+    int previous = LetterKeys::kBoundary;
     size_t letters = 0;
     bool other = false;
     const auto require = [&](uint32_t key) {
@@ -138,7 +63,7 @@ GramIndex::Need GramIndex::Needed(std::string_view pattern) const {
             need.sets.push_back(set);
         }
     };
-    ForEachCodePoint(pattern, [&](int32_t c) {
+    LetterKeys::ForEachCodePoint(pattern, [&](int32_t c) {
         if (c == '*' || c == '?') {
             previous = kBroken;
             return;
@@ -149,15 +74,15 @@ GramIndex::Need GramIndex::Needed(std::string_view pattern) const {
             return;
         }
         ++letters;
-        other = other || id == kOther;
-        require(SingleKey(static_cast<uint16_t>(id)));
+        other = other || id == LetterKeys::kOther;
+        require(LetterKeys::Single(static_cast<uint16_t>(id)));
         if (previous != kBroken) {
-            require(PairKey(static_cast<uint16_t>(previous), static_cast<uint16_t>(id)));
+            require(LetterKeys::Pair(static_cast<uint16_t>(previous), static_cast<uint16_t>(id)));
         }
         previous = id;
     });
     if (previous != kBroken && !need.impossible && letters > 0) {
-        require(PairKey(static_cast<uint16_t>(previous), kBoundary));
+        require(LetterKeys::Pair(static_cast<uint16_t>(previous), LetterKeys::kBoundary));
     }
     std::sort(need.sets.begin(), need.sets.end(), [](const Set* a, const Set* b) { return a->count < b->count; });
     // "*x*", "*xy*" and "*x" say no more than their sets do.
@@ -170,17 +95,7 @@ GramIndex::Need GramIndex::Needed(std::string_view pattern) const {
     return need;
 }
 
-bool GramIndex::Contains(const Set& set, uint32_t rank, size_t& cursor) const {
-    if (set.dense) {
-        return (m_bits[set.offset + rank / 64] >> (rank % 64)) & 1;
-    }
-    const uint32_t* begin = m_lists.data() + set.offset;
-    const uint32_t* at = std::lower_bound(begin + cursor, begin + set.count, rank);
-    cursor = static_cast<size_t>(at - begin);
-    return cursor < set.count && *at == rank;
-}
-
 size_t GramIndex::MemoryBytes() const {
-    return m_bits.size() * sizeof(uint64_t) + m_lists.size() * sizeof(uint32_t) + m_sets.size() * sizeof(Set) +
-           m_slot.size() * sizeof(int32_t) + m_lowLetters.size() * sizeof(uint16_t);
+    return m_bits.size_bytes() + m_lists.size_bytes() + m_sets.size_bytes() + m_keys.size_bytes() +
+           m_lowLetters.size_bytes() + m_highLetters.size_bytes();
 }

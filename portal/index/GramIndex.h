@@ -1,25 +1,29 @@
 #pragma once
 
+#include "portal/store/IndexLayout.h"
+#include "portal/store/LetterSetsBuilder.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+class IndexFile;
 
 // For every letter, and every pair of adjacent letters, the headwords that contain it; the two
 // ends of a headword count as a letter of their own, so (a, end) holds the headwords that end
 // in "a" and (start, k) those that begin with "k". A wildcard pattern needs every letter and
 // pair of its literal runs, so the headwords that have them all are the only candidates: this
 // serves "*" at the start of a pattern and text inside it without reading every headword.
-// Letters are code points of the folded text. A set that holds at least one headword in 32 is
-// a bitmap over ranks (where a bitmap is the smaller), any other a sorted list of ranks.
+// Letters are code points of the folded text (LetterKeys). A set that holds at least one
+// headword in 32 is a bitmap over ranks, any other a sorted list of ranks. The import builds
+// the sets (LetterSetsBuilder) and this reads them where they lie in the index file.
 class GramIndex {
 public:
-    struct Set {
-        uint32_t count = 0;
-        bool dense = false;
-        size_t offset = 0; // into the bitmap words (dense) or the rank lists
-    };
+    using Set = IndexLayout::LetterSet;
 
     // What a pattern needs: the sets, rarest first. `impossible`: some letter or pair occurs in
     // no headword. `exact`: every headword in all the sets matches the pattern ("*x*", "*xy*"
@@ -30,7 +34,9 @@ public:
         bool exact = false;
     };
 
-    // `folded(rank)` gives the folded headword of each rank in 0 .. count-1.
+    // The letter index of a store's index file, used in place.
+    explicit GramIndex(const IndexFile& file);
+    // Built in memory: `folded(rank)` gives the folded headword of each rank in 0 .. count-1.
     GramIndex(uint32_t count, const std::function<std::string_view(uint32_t)>& folded);
 
     Need Needed(std::string_view foldedPattern) const;
@@ -51,30 +57,30 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    static constexpr uint32_t kLetters = 1024;                   // letter ids, the boundary included
-    static constexpr uint16_t kBoundary = 0;                     // start or end of a headword
-    static constexpr uint16_t kOther = kLetters - 1;             // every letter past the first 1022
-    static constexpr uint32_t kKeys = kLetters * (kLetters + 1); // singles, then pairs
-
-    static uint32_t SingleKey(uint16_t a) { return a; }
-    static uint32_t PairKey(uint16_t a, uint16_t b) { return kLetters + a * kLetters + b; }
-
-    uint16_t AddLetter(int32_t codePoint);
     int LetterId(int32_t codePoint) const; // -1: no headword has it
-    // Visits every single and pair key of a folded headword (a key may come twice).
-    template <typename Visit> void ForEachKey(std::string_view folded, bool add, Visit visit);
     const Set* Find(uint32_t key) const;
-    bool Contains(const Set& set, uint32_t rank, size_t& cursor) const;
+    bool Contains(const Set& set, uint32_t rank, size_t& cursor) const {
+        if (rank >= m_count) {
+            return false;
+        }
+        if (set.dense) {
+            return (m_bits[set.offset + rank / 64] >> (rank % 64)) & 1;
+        }
+        const uint32_t* begin = m_lists.data() + set.offset;
+        const uint32_t* at = std::lower_bound(begin + cursor, begin + set.count, rank);
+        cursor = static_cast<size_t>(at - begin);
+        return cursor < set.count && *at == rank;
+    }
 
-    uint32_t m_count;
-    std::vector<uint16_t> m_lowLetters; // code point below 0x800 -> id, 0 for none yet
-    std::unordered_map<int32_t, uint16_t> m_highLetters;
-    bool m_overflow = false; // some letters share kOther
-    uint16_t m_nextLetter = 1;
-    std::vector<int32_t> m_slot; // key -> position in m_sets, -1 for a key no headword has
-    std::vector<Set> m_sets;
-    std::vector<uint64_t> m_bits;
-    std::vector<uint32_t> m_lists;
+    uint32_t m_count = 0;
+    bool m_overflow = false;                // some letters share LetterKeys::kOther
+    std::span<const uint16_t> m_lowLetters; // code point below LetterKeys::kLowLimit -> id, 0 for none
+    std::span<const IndexLayout::HighLetter> m_highLetters;
+    std::span<const uint32_t> m_keys;
+    std::span<const Set> m_sets;
+    std::span<const uint64_t> m_bits;
+    std::span<const uint32_t> m_lists;
+    std::unique_ptr<LetterSetsBuilder::Tables> m_built; // what the spans show, when built in memory
 };
 
 template <typename Visit> void GramIndex::ForEachInAll(const std::vector<const Set*>& sets, Visit visit) const {
@@ -85,7 +91,7 @@ template <typename Visit> void GramIndex::ForEachInAll(const std::vector<const S
         std::vector<size_t> cursors(sets.size(), 0);
         for (size_t i = 0; i < first.count; ++i) {
             const uint32_t rank = m_lists[first.offset + i];
-            bool all = true;
+            bool all = rank < m_count;
             for (size_t s = 1; s < sets.size() && all; ++s) {
                 all = Contains(*sets[s], rank, cursors[s]);
             }
@@ -103,7 +109,10 @@ template <typename Visit> void GramIndex::ForEachInAll(const std::vector<const S
             word &= m_bits[sets[s]->offset + w];
         }
         for (; word; word &= word - 1) {
-            visit(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+            const auto rank = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(word)));
+            if (rank < m_count) {
+                visit(rank);
+            }
         }
     }
 }

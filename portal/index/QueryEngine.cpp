@@ -61,10 +61,10 @@ QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) cons
 std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const Selection& selection) {
     const std::string folded = TextFolding::Fold(query);
     if (ListsEverything(folded)) {
-        std::vector<const std::vector<uint32_t>*> arrays;
+        std::vector<std::span<const uint32_t>> arrays;
         if (!selection.all) {
             for (size_t i : selection.indexes) {
-                arrays.push_back(&m_index.DictionaryRanks(i));
+                arrays.push_back(m_index.DictionaryRanks(i));
             }
         }
         return std::make_shared<DictionaryUnionHits>(std::move(arrays), selection.all, m_index.Count());
@@ -92,11 +92,13 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
     }
     auto ranks = std::make_shared<std::vector<uint32_t>>();
     if (!GlobPattern::HasWildcard(folded)) {
-        // One contiguous range of the word-start index; only the dictionary needs checking.
+        // One contiguous range of the word-start index; only the dictionary needs checking (and,
+        // as the index file is not checked whole at start, that the entry is inside it).
         const auto [first, last] = m_index.WordStartRange(folded);
         ranks->reserve(static_cast<size_t>(last - first));
+        const uint32_t count = m_index.Count();
         for (auto it = first; it != last; ++it) {
-            if (member[it->dictionary]) {
+            if ((selection.all || (it->dictionary < member.size() && member[it->dictionary])) && it->rank < count) {
                 ranks->push_back(it->rank);
             }
         }
@@ -134,7 +136,7 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         }
         // In rank order already.
         grams.ForEachInAll(need.sets, [&](uint32_t r) {
-            if (member[m_index.DictionaryIndexOf(r)] && matches(r)) {
+            if ((selection.all || member[m_index.DictionaryIndexOf(r)]) && matches(r)) {
                 ranks->push_back(r);
             }
         });
@@ -145,7 +147,7 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         for (size_t i : selection.indexes) {
             std::fill(cursors.begin(), cursors.end(), 0);
             for (uint32_t r : m_index.DictionaryRanks(i)) {
-                if (grams.InAll(need.sets, r, cursors) && matches(r)) {
+                if (r < m_index.Count() && grams.InAll(need.sets, r, cursors) && matches(r)) {
                     ranks->push_back(r);
                 }
             }
@@ -154,7 +156,8 @@ std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::strin
         return ranks;
     }
     for (; rank < end; ++rank) {
-        if (member[m_index.DictionaryIndexOf(rank)] && grams.InAll(need.sets, rank, cursors) && matches(rank)) {
+        if ((selection.all || member[m_index.DictionaryIndexOf(rank)]) && grams.InAll(need.sets, rank, cursors) &&
+            matches(rank)) {
             ranks->push_back(rank);
         }
     }

@@ -1,13 +1,12 @@
 #include "portal/index/SearchIndex.h"
 
+#include "portal/store/IndexFile.h"
 #include "portal/store/SqliteDb.h"
-#include "portal/text/TextFolding.h"
+#include "portal/store/StoreCheck.h"
+#include "portal/store/StoreFormat.h"
 
-#include <algorithm>
 #include <chrono>
-#include <exception>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -52,92 +51,38 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
         m_dictionaries.push_back(std::move(info));
         m_icons.emplace_back(dictionaries.Text(6));
     }
-    m_dictionaryRanks.resize(m_dictionaries.size());
+    m_identity = StoreCheck::Identity(db, dbPath);
+    m_file = std::make_unique<IndexFile>(dbPath, m_identity);
 
-    auto count = db.Prepare("SELECT count(*) FROM headwords");
-    count.Step();
-    const auto n = static_cast<size_t>(count.Int(0));
-    m_dictIndex.reserve(n);
-    m_entryIds.reserve(n);
-    m_headwordOffsets.reserve(n + 1);
-    m_foldedOffsets.reserve(n + 1);
-    m_headwordOffsets.push_back(0);
-    m_foldedOffsets.push_back(0);
-
-    auto headwords = db.Prepare("SELECT rank, dictionary_id, entry_id, headword FROM headwords ORDER BY rank");
-    std::vector<uint16_t> starts;
-    while (headwords.Step()) {
-        const auto rank = static_cast<uint32_t>(m_dictIndex.size());
-        if (headwords.Int(0) != rank) {
-            throw std::runtime_error("the store's ranks are not consecutive");
-        }
-        const int dictionary = DictionaryIndex(headwords.Int(1));
-        if (dictionary < 0) {
-            throw std::runtime_error("a headword names an unknown dictionary");
-        }
-        m_dictIndex.push_back(static_cast<uint16_t>(dictionary));
-        m_entryIds.push_back(static_cast<uint32_t>(headwords.Int(2)));
-        m_dictionaryRanks[static_cast<size_t>(dictionary)].push_back(rank);
-        const std::string_view headword = headwords.Text(3);
-        m_headwords.append(headword);
-        m_headwordOffsets.push_back(static_cast<uint32_t>(m_headwords.size()));
-        const std::string folded = TextFolding::Lower(std::string(headword));
-        m_folded.append(folded);
-        m_foldedOffsets.push_back(static_cast<uint32_t>(m_folded.size()));
-        for (uint16_t offset : TextFolding::WordStarts(folded)) {
-            m_wordStarts.push_back(WordStart{rank, offset, static_cast<uint16_t>(dictionary)});
-        }
+    const auto ids = m_file->Array<uint32_t>(IndexLayout::DictionaryIds);
+    bool same = ids.size() == m_dictionaries.size();
+    for (size_t i = 0; same && i < ids.size(); ++i) {
+        same = ids[i] == static_cast<uint32_t>(m_dictionaries[i].id);
     }
-    // The two indexes read only the folded headwords: the letter index is built beside the sort.
-    std::exception_ptr failed;
-    std::thread grams([this, &failed] {
-        try {
-            m_grams = std::make_unique<GramIndex>(Count(), [this](uint32_t rank) { return Folded(rank); });
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
-    SortWordStarts();
-    m_wordStarts.shrink_to_fit();
-    grams.join();
-    if (failed) {
-        std::rethrow_exception(failed);
+    if (!same) {
+        throw std::runtime_error("the index file " + StoreFormat::IndexPath(dbPath) +
+                                 " names other dictionaries than its store (" + StoreFormat::Remake(dbPath) + ")");
     }
+    m_count = m_file->Count();
+    m_last = m_count == 0 ? 0 : m_count - 1;
+    m_lastDictionary = m_dictionaries.empty() ? 0 : m_dictionaries.size() - 1;
+    m_headwords = m_file->Bytes(IndexLayout::Headwords);
+    m_headwordOffsets = m_file->Array<uint32_t>(IndexLayout::HeadwordOffsets);
+    m_folded = m_file->Bytes(IndexLayout::Folded);
+    m_foldedOffsets = m_file->Array<uint32_t>(IndexLayout::FoldedOffsets);
+    m_dictIndex = m_file->Array<uint16_t>(IndexLayout::DictionaryOfRank);
+    m_entryIds = m_file->Array<uint32_t>(IndexLayout::EntryIds);
+    const auto starts = m_file->Array<uint32_t>(IndexLayout::DictionaryRankStarts);
+    const auto ranks = m_file->Array<uint32_t>(IndexLayout::DictionaryRanks);
+    for (size_t i = 0; i < m_dictionaries.size(); ++i) {
+        m_dictionaryRanks.push_back(ranks.subspan(starts[i], starts[i + 1] - starts[i]));
+    }
+    m_wordStarts = m_file->Array<WordStart>(IndexLayout::WordStarts);
+    m_grams = std::make_unique<GramIndex>(*m_file);
     m_loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-void SearchIndex::SortWordStarts() {
-    // Comparing texts means two cache misses per comparison; the first 8 bytes of each suffix,
-    // packed into an integer, decide most comparisons without them.
-    struct Keyed {
-        uint64_t key;
-        uint32_t index;
-    };
-    std::vector<Keyed> keyed(m_wordStarts.size());
-    for (size_t i = 0; i < m_wordStarts.size(); ++i) {
-        const std::string_view suffix = Suffix(m_wordStarts[i]);
-        uint64_t key = 0;
-        for (size_t b = 0; b < 8; ++b) {
-            key = (key << 8) | (b < suffix.size() ? static_cast<unsigned char>(suffix[b]) : 0u);
-        }
-        keyed[i] = Keyed{key, static_cast<uint32_t>(i)};
-    }
-    std::sort(keyed.begin(), keyed.end(), [this](const Keyed& x, const Keyed& y) {
-        if (x.key != y.key) {
-            return x.key < y.key;
-        }
-        const WordStart& a = m_wordStarts[x.index];
-        const WordStart& b = m_wordStarts[y.index];
-        const int c = Suffix(a).compare(Suffix(b));
-        return c != 0 ? c < 0 : (a.rank != b.rank ? a.rank < b.rank : a.offset < b.offset);
-    });
-    std::vector<WordStart> sorted;
-    sorted.reserve(keyed.size());
-    for (const Keyed& k : keyed) {
-        sorted.push_back(m_wordStarts[k.index]);
-    }
-    m_wordStarts = std::move(sorted);
-}
+SearchIndex::~SearchIndex() = default;
 
 int SearchIndex::DictionaryIndex(int64_t id) const {
     if (id < 0 || static_cast<uint64_t>(id) >= m_idToIndex.size()) {

@@ -1,26 +1,39 @@
 #pragma once
 
 #include "portal/index/GramIndex.h"
+#include "portal/store/IndexLayout.h"
 #include "portal/text/DictionaryInfo.h"
 #include "portal/text/SlovenianCollator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The read-only, in-memory picture of a store that every request is served from. Headwords
-// are held in global order, so a headword's rank is its index here and its `order` key.
-// Besides the headwords it keeps, per dictionary, the sorted ranks of its headwords, and a
-// word-start index: every position where a word of a folded headword begins, sorted by the
-// folded text from there on, so that "a word begins with q" is one range of it; and the
-// letter and letter-pair sets of the folded headwords, for wildcards (GramIndex).
+class IndexFile;
+
+// The read-only picture of a store that every request is served from: its dictionaries, read
+// from the store, and its index file, mapped and used in place (the import made it, so a start
+// computes nothing). Headwords are held in global order, so a headword's rank is its index here
+// and its `order` key. Besides the headwords it keeps, per dictionary, the sorted ranks of its
+// headwords, and a word-start index: every position where a word of a folded headword begins,
+// sorted by the folded text from there on, so that "a word begins with q" is one range of it;
+// and the letter and letter-pair sets of the folded headwords, for wildcards (GramIndex).
+//
+// The index file is checked at start only as far as that costs nothing (IndexFile), so every
+// accessor keeps to the file whatever the large arrays hold: a rank past the end reads the last
+// headword, a text's end past its pool is cut there.
 class SearchIndex {
 public:
+    // Throws std::runtime_error, naming the fault, for a store or index file that cannot be
+    // served.
     explicit SearchIndex(const std::string& dbPath);
+    ~SearchIndex();
 
-    uint32_t Count() const { return static_cast<uint32_t>(m_dictIndex.size()); }
+    uint32_t Count() const { return m_count; }
     const std::vector<DictionaryInfo>& Dictionaries() const { return m_dictionaries; }
     const std::string& Icon(size_t dictionaryIndex) const { return m_icons[dictionaryIndex]; }
     // Position of a dictionary id in Dictionaries(), -1 when the store has none with that id.
@@ -28,18 +41,16 @@ public:
 
     std::string_view Headword(uint32_t rank) const { return Slice(m_headwords, m_headwordOffsets, rank); }
     std::string_view Folded(uint32_t rank) const { return Slice(m_folded, m_foldedOffsets, rank); }
-    size_t DictionaryIndexOf(uint32_t rank) const { return m_dictIndex[rank]; }
-    int DictionaryIdOf(uint32_t rank) const { return m_dictionaries[m_dictIndex[rank]].id; }
-    uint32_t EntryIdOf(uint32_t rank) const { return m_entryIds[rank]; }
-    const std::vector<uint32_t>& DictionaryRanks(size_t dictionaryIndex) const {
+    size_t DictionaryIndexOf(uint32_t rank) const {
+        return std::min<size_t>(m_dictIndex[std::min(rank, m_last)], m_lastDictionary);
+    }
+    int DictionaryIdOf(uint32_t rank) const { return m_dictionaries[DictionaryIndexOf(rank)].id; }
+    uint32_t EntryIdOf(uint32_t rank) const { return m_entryIds[std::min(rank, m_last)]; }
+    std::span<const uint32_t> DictionaryRanks(size_t dictionaryIndex) const {
         return m_dictionaryRanks[dictionaryIndex];
     }
 
-    struct WordStart {
-        uint32_t rank;
-        uint16_t offset;     // byte offset of the word in the folded headword
-        uint16_t dictionary; // position of the headword's dictionary
-    };
+    using WordStart = IndexLayout::WordStart; // rank, offset of the word in the folded headword, dictionary position
     // The word starts whose folded text from there begins with `prefix`, found by two binary
     // searches (no UTF-8 text contains the byte 0xFF, so prefix + 0xFF bounds the range).
     // A rank may come more than once.
@@ -48,27 +59,42 @@ public:
     uint32_t LowerBoundRank(std::string_view text) const;
     const GramIndex& Grams() const { return *m_grams; }
 
+    // What the import that made the store named it (StoreCheck::Identity).
+    uint64_t Identity() const { return m_identity; }
     double LoadSeconds() const { return m_loadSeconds; }
 
 private:
-    static std::string_view Slice(const std::string& pool, const std::vector<uint32_t>& offsets, uint32_t i) {
-        return std::string_view(pool).substr(offsets[i], offsets[i + 1] - offsets[i]);
+    std::string_view Slice(std::string_view pool, std::span<const uint32_t> offsets, uint32_t rank) const {
+        if (m_count == 0) {
+            return {};
+        }
+        rank = std::min(rank, m_last);
+        const size_t end = std::min<size_t>(offsets[rank + 1], pool.size());
+        const size_t begin = std::min<size_t>(offsets[rank], end);
+        return pool.substr(begin, end - begin);
     }
-    void SortWordStarts();
-    std::string_view Suffix(const WordStart& w) const { return Folded(w.rank).substr(w.offset); }
+    std::string_view Suffix(const WordStart& w) const {
+        const std::string_view folded = Folded(w.rank);
+        return folded.substr(std::min<size_t>(w.offset, folded.size()));
+    }
 
     std::vector<DictionaryInfo> m_dictionaries;
     std::vector<std::string> m_icons;
     std::vector<int> m_idToIndex; // dictionary id -> position, -1 for none
-    std::string m_headwords;
-    std::vector<uint32_t> m_headwordOffsets;
-    std::string m_folded;
-    std::vector<uint32_t> m_foldedOffsets;
-    std::vector<uint16_t> m_dictIndex;
-    std::vector<uint32_t> m_entryIds;
-    std::vector<std::vector<uint32_t>> m_dictionaryRanks;
-    std::vector<WordStart> m_wordStarts;
+    std::unique_ptr<IndexFile> m_file;
+    uint32_t m_count = 0;
+    uint32_t m_last = 0; // the highest rank (0 in an empty store, whose accessors are not asked)
+    size_t m_lastDictionary = 0;
+    std::string_view m_headwords;
+    std::span<const uint32_t> m_headwordOffsets;
+    std::string_view m_folded;
+    std::span<const uint32_t> m_foldedOffsets;
+    std::span<const uint16_t> m_dictIndex;
+    std::span<const uint32_t> m_entryIds;
+    std::vector<std::span<const uint32_t>> m_dictionaryRanks;
+    std::span<const WordStart> m_wordStarts;
     std::unique_ptr<GramIndex> m_grams;
     SlovenianCollator m_collator;
+    uint64_t m_identity = 0;
     double m_loadSeconds = 0;
 };

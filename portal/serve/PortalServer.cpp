@@ -28,11 +28,28 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         m_options.threads = DefaultThreads();
     }
     StoreCheck::Verify(m_options.dbPath);
-    // The entry reader's connections are opened first and hold the file the index is then read
-    // from, whatever an import puts under its name afterwards. One for each thread, so that no
-    // answer waits for another's.
-    m_reader = std::make_unique<EntryReader>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
-    m_index = std::make_unique<SearchIndex>(m_options.dbPath);
+    // The entry reader's connections (one for each thread, so that no answer waits for
+    // another's) and the index's mapping hold the files they opened, whatever an import puts
+    // under their names afterwards. An import that renames its files between the openings
+    // would pair the index of one store with the entries of another: the identities tell, and
+    // the new pair is opened again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_reader = std::make_unique<EntryReader>(m_options.dbPath,
+                                                     static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
+            m_index = std::make_unique<SearchIndex>(m_options.dbPath);
+            if (m_reader->Identity() == m_index->Identity()) {
+                break;
+            }
+            if (attempt == 3) {
+                throw std::runtime_error("the store " + m_options.dbPath + " changed while it was opened");
+            }
+        } catch (const std::runtime_error&) {
+            if (attempt == 3) {
+                throw;
+            }
+        }
+    }
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
     m_messages = std::make_unique<MessagesFile>(
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));

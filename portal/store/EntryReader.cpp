@@ -1,5 +1,6 @@
 #include "portal/store/EntryReader.h"
 
+#include "portal/store/StoreCheck.h"
 #include "portal/store/StoreWriter.h"
 #include "portal/store/TextCompression.h"
 
@@ -13,6 +14,7 @@ EntryReader::EntryReader(std::string dbPath, size_t connections) {
     for (size_t i = 0; i < std::max<size_t>(connections, 1); ++i) {
         m_idle.push_back(std::make_unique<Connection>(dbPath));
     }
+    m_identity = StoreCheck::Identity(m_idle.front()->db, dbPath);
 }
 
 EntryReader::~EntryReader() = default;

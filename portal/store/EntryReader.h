@@ -21,6 +21,8 @@ public:
 
     // The entry's XHTML, or nothing when the store has no such entry.
     std::optional<std::string> Html(int64_t dictionaryId, int64_t entryId);
+    // The identity of the store these connections read (StoreCheck::Identity).
+    uint64_t Identity() const { return m_identity; }
 
 private:
     struct Connection {
@@ -35,4 +37,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_released;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    uint64_t m_identity = 0;
 };

@@ -1,9 +1,12 @@
 #include "portal/store/StoreCheck.h"
 
+#include "portal/store/IndexFile.h"
 #include "portal/store/SqliteDb.h"
+#include "portal/store/StoreFormat.h"
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -52,9 +55,10 @@ void StoreCheck::Verify(const std::string& path) {
     }
 
     std::set<std::string> tables;
+    std::unique_ptr<SqliteDb> db;
     try {
-        SqliteDb db(path, SqliteDb::Mode::ReadOnly);
-        auto list = db.Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+        db = std::make_unique<SqliteDb>(path, SqliteDb::Mode::ReadOnly);
+        auto list = db->Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
         while (list.Step()) {
             tables.emplace(list.Text(0));
         }
@@ -66,4 +70,25 @@ void StoreCheck::Verify(const std::string& path) {
             throw std::runtime_error(notStore + ": it has no table \"" + std::string(table) + "\"");
         }
     }
+    // The format is SQLite's "user version" in the header.
+    const uint32_t format = BigEndian(header + 60, 4);
+    if (format != StoreFormat::kVersion) {
+        throw std::runtime_error(path + " is a store of format " + std::to_string(format) +
+                                 ", and this besedko-portal serves format " + std::to_string(StoreFormat::kVersion) +
+                                 " (" + StoreFormat::Remake(path) + ")");
+    }
+    const IndexFile index(path, Identity(*db, path));
+}
+
+uint64_t StoreCheck::Identity(SqliteDb& db, const std::string& path) {
+    try {
+        auto select = db.Prepare("SELECT value FROM meta WHERE key = 'identity'");
+        if (select.Step()) {
+            return static_cast<uint64_t>(select.Int(0));
+        }
+    } catch (const std::exception&) {
+        // no table "meta": fall through to the message below
+    }
+    throw std::runtime_error(path + " has no identity, so no index file can be told to be its own (" +
+                             StoreFormat::Remake(path) + ")");
 }

@@ -1,5 +1,7 @@
 #include "portal/store/StoreWriter.h"
 
+#include "portal/store/IndexWriter.h"
+#include "portal/store/StoreFormat.h"
 #include "portal/store/TextCompression.h"
 #include "portal/text/SlovenianCollator.h"
 #include "portal/text/TextFolding.h"
@@ -28,17 +30,21 @@ void SyncToDisk(const std::string& path, bool folder) {
 } // namespace
 
 StoreWriter::StoreWriter(std::string path, Progress progress)
-    : m_path(std::move(path)), m_partPath(m_path + ".part"), m_progress(std::move(progress)) {
+    : m_path(std::move(path)), m_partPath(m_path + ".part"), m_indexPartPath(StoreFormat::IndexPath(m_path) + ".part"),
+      m_progress(std::move(progress)) {
     std::remove(m_partPath.c_str());
+    std::remove(m_indexPartPath.c_str());
     m_db = std::make_unique<SqliteDb>(m_partPath, SqliteDb::Mode::Create);
     m_db->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=8192;");
+    m_db->Exec(("PRAGMA user_version=" + std::to_string(StoreFormat::kVersion) + ";").c_str());
     m_db->Exec("BEGIN;"
                "CREATE TABLE dictionaries(id INTEGER PRIMARY KEY, name TEXT NOT NULL, author TEXT NOT NULL,"
                " languages TEXT NOT NULL, type INTEGER NOT NULL, lingualism INTEGER NOT NULL, icon BLOB);"
                "CREATE TABLE texts(id INTEGER PRIMARY KEY, html BLOB NOT NULL);"
                "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL);"
                "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
-               " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);");
+               " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);"
+               "CREATE TABLE meta(key TEXT PRIMARY KEY, value);");
     m_insertEntry =
         std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
     m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
@@ -50,6 +56,7 @@ StoreWriter::~StoreWriter() {
         m_insertText.reset();
         m_db.reset();
         std::remove(m_partPath.c_str());
+        std::remove(m_indexPartPath.c_str());
     }
 }
 
@@ -63,6 +70,7 @@ void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& i
     insert.Bind(1, info.id).Bind(2, info.name).Bind(3, info.author).Bind(4, languages);
     insert.Bind(5, info.type).Bind(6, info.lingualism).BindBlob(7, iconPng);
     insert.Run();
+    m_dictionaryIds.push_back(info.id);
 }
 
 int64_t StoreWriter::AddText(const std::string& html) {
@@ -114,13 +122,36 @@ void StoreWriter::Finish() {
             }
         }
     }
+    // The index file, from the same order; both files carry its identity.
+    std::sort(m_dictionaryIds.begin(), m_dictionaryIds.end());
+    IndexWriter index(m_dictionaryIds);
+    for (const uint32_t i : order) {
+        index.Add(m_pending[i].dictionaryId, m_pending[i].entryId, m_pending[i].headword);
+    }
+    if (m_progress && total > 0) {
+        m_progress("indexing", 0, total);
+    }
+    const uint64_t identity = index.Build();
+    auto meta = m_db->Prepare("INSERT INTO meta(key, value) VALUES('identity', ?1)");
+    meta.Bind(1, static_cast<int64_t>(identity)).Run();
     m_db->Exec("COMMIT;");
     m_insertEntry.reset();
     m_insertText.reset();
     m_db.reset();
-    // The whole new store is on disk before it takes the old one's name, and the name is on
-    // disk before the run reports success: a crash at any moment leaves one store or the other.
+    index.Write(m_indexPartPath);
+    if (m_progress) {
+        m_progress("indexing", total, total);
+    }
+    // Both new files are on disk before they take the old ones' names, and the names are on
+    // disk before the run reports success. A crash before the renames leaves the old store; one
+    // between them leaves the new index file beside the old store, which `serve` refuses and
+    // `status` reports (their identities differ unless both imports had the same headwords), so
+    // the store is made again.
     SyncToDisk(m_partPath, false);
+    const std::string indexPath = StoreFormat::IndexPath(m_path);
+    if (std::rename(m_indexPartPath.c_str(), indexPath.c_str()) != 0) {
+        throw std::runtime_error("cannot rename " + m_indexPartPath + " to " + indexPath);
+    }
     if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0) {
         throw std::runtime_error("cannot rename " + m_partPath + " to " + m_path);
     }

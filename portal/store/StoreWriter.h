@@ -11,9 +11,10 @@
 
 // Writes a new store: dictionaries with their icons, entries with their XHTML, and at the end
 // the fixed global order of all headwords (Slovene collation, case-insensitive, ties by
-// dictionary id and entry id) whose ranks are the `order` keys the service hands out.
-// Everything is written in one transaction; the file appears under its final name only when
-// Finish has succeeded, so an interrupted run leaves the previous store untouched.
+// dictionary id and entry id) whose ranks are the `order` keys the service hands out, and the
+// store's index file (IndexWriter). Everything is written in one transaction; the files appear
+// under their final names only when Finish has succeeded, so an interrupted run leaves the
+// previous store untouched.
 class StoreWriter {
 public:
     using Progress = std::function<void(const std::string& stage, uint64_t done, uint64_t total)>;
@@ -44,11 +45,13 @@ private:
 
     std::string m_path;
     std::string m_partPath;
+    std::string m_indexPartPath;
     Progress m_progress;
     std::unique_ptr<SqliteDb> m_db;
     std::unique_ptr<SqliteDb::Statement> m_insertEntry;
     std::unique_ptr<SqliteDb::Statement> m_insertText;
     int64_t m_texts = 0;
     std::vector<Pending> m_pending;
+    std::vector<int> m_dictionaryIds;
     bool m_finished = false;
 };

@@ -1,24 +1,33 @@
 // The store under faults: an import killed at any moment leaves the store that is served as it
 // was, a finished import replaces it whole, and `serve` refuses a file that is no complete
-// store with a message instead of crashing.
+// store, a store of another format and an index file that is missing, damaged or another
+// store's, with a message instead of crashing; damage that its start cannot see gives wrong
+// answers at worst, never a crash.
 #include "tests/portal/serve/ServedProcess.h"
 #include "tests/portal/support/PortalTestEnv.h"
 
 #include "portal/index/SearchIndex.h"
+#include "portal/store/IndexLayout.h"
 #include "portal/store/SqliteDb.h"
+#include "portal/store/StoreFormat.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +37,10 @@ std::string ReadAll(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // A dictd database of `count` entries whose articles all start with `text`.
@@ -84,6 +97,8 @@ TEST(StoreFaultTest, AnImportKilledAtAnyMomentLeavesTheServedStoreAndAFinishedOn
     ASSERT_EQ(waitpid(first, &status, 0), first);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string oldBytes = ReadAll(db);
+    const std::string oldIndex = ReadAll(StoreFormat::IndexPath(db));
+    ASSERT_FALSE(oldIndex.empty());
 
     ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
     const int port = portal.Port();
@@ -103,6 +118,7 @@ TEST(StoreFaultTest, AnImportKilledAtAnyMomentLeavesTheServedStoreAndAFinishedOn
             break; // this machine imports faster than the moment asked for: the rest is the same
         }
         EXPECT_TRUE(ReadAll(db) == oldBytes) << "the store changed";
+        EXPECT_TRUE(ReadAll(StoreFormat::IndexPath(db)) == oldIndex) << "the index file changed";
         const Served during = Ask(port);
         EXPECT_EQ(during.total, before.total);
         EXPECT_EQ(during.entry, before.entry);
@@ -114,6 +130,7 @@ TEST(StoreFaultTest, AnImportKilledAtAnyMomentLeavesTheServedStoreAndAFinishedOn
     ASSERT_EQ(waitpid(last, &status, 0), last);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(std::filesystem::exists(db + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(StoreFormat::IndexPath(db) + ".part"));
     EXPECT_EQ(SearchIndex(db).Count(), 60000u);
     // Many requests at once, so that the portal reads entries on many connections.
     std::vector<std::thread> clients;
@@ -164,11 +181,16 @@ TEST(StoreFaultTest, ServeRefusesWhatIsNoCompleteStore) {
         {"first page only", bytes.substr(0, 8192)},
     };
     const std::map<std::string, std::string> expected = {
-        {"empty", "not a Besedko store"},      {"text", "not a Besedko store"},
-        {"picture", "not a Besedko store"},    {"header only", "cut short"},
-        {"half", "cut short"},                 {"all but a page", "cut short"},
-        {"all but a byte", "cut short"},       {"first page only", "cut short"},
-        {"foreign database", "no table"},      {"folder", "not a file"},
+        {"empty", "not a Besedko store"},
+        {"text", "not a Besedko store"},
+        {"picture", "not a Besedko store"},
+        {"header only", "cut short"},
+        {"half", "cut short"},
+        {"all but a page", "cut short"},
+        {"all but a byte", "cut short"},
+        {"first page only", "cut short"},
+        {"foreign database", "no table"},
+        {"folder", "not a file"},
         {"missing", "no such file"},
     };
     std::vector<std::pair<std::string, std::string>> paths;
@@ -184,16 +206,289 @@ TEST(StoreFaultTest, ServeRefusesWhatIsNoCompleteStore) {
     paths.emplace_back("folder", env.Dir() + "/folder.db");
     paths.emplace_back("missing", env.Dir() + "/missing.db");
 
-    for (const auto& [name, path] : paths) {
-        SCOPED_TRACE(name);
-        ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", path, "--port", "0"});
-        EXPECT_EQ(portal.Port(), 0);
-        const int status = portal.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << portal.Output();
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(portal.Output().find(expected.at(name)), std::string::npos) << portal.Output();
-        EXPECT_NE(portal.Output().find(path), std::string::npos) << portal.Output();
+    // Each file alone, then beside the whole index file of the store it was cut from, as after
+    // a copy of the two files that stopped in the store or before it: the store's fault is named.
+    const std::string index = ReadAll(StoreFormat::IndexPath(store));
+    for (const bool besideIndex : {false, true}) {
+        for (const auto& [name, path] : paths) {
+            SCOPED_TRACE(name + (besideIndex ? ", beside the index file" : ""));
+            if (besideIndex) {
+                WriteBytes(StoreFormat::IndexPath(path), index);
+            }
+            ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", path, "--port", "0"});
+            EXPECT_EQ(portal.Port(), 0);
+            const int status = portal.Wait();
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << portal.Output();
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_NE(portal.Output().find(expected.at(name)), std::string::npos) << portal.Output();
+            EXPECT_NE(portal.Output().find(path), std::string::npos) << portal.Output();
+        }
     }
+}
+
+// Runs besedko-portal to its end: its exit status (-1 after a signal, -2 when it went on
+// serving) and what it wrote.
+std::pair<int, std::string> RunPortal(std::vector<std::string> args) {
+    args.insert(args.begin(), BESEDKO_PORTAL_BINARY);
+    ServedProcess process(args);
+    if (process.Port() > 0) {
+        return {-2, process.Output()};
+    }
+    const int status = process.Wait();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, process.Output()};
+}
+
+std::string CopyStore(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(StoreFormat::IndexPath(from), StoreFormat::IndexPath(to),
+                               std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
+
+IndexLayout::Header IndexHeader(const std::string& bytes) {
+    IndexLayout::Header header{};
+    std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+    return header;
+}
+
+template <typename T> std::string Bytes(T value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Requests of every kind over a synthetic store of 6 dictionaries: each query shape, pages at
+// several depths, continuations, positioning, entries, icons and word pages.
+std::vector<std::string> EveryKindOfRequest() {
+    std::vector<std::string> paths;
+    for (const std::string query : {"%2a", "k", "ka", "br", "pri", "k%2aa", "%2aka", "%2aak%2a", "%3fola",
+                                    "%2a%c5%a1%2a", "%2aa%2a", "%c5%be", "zz", "%3f", "%2a%3f%2a", "mia%20b"}) {
+        for (const std::string selection : {"", "&dictionaryId=2", "&dictionaryId=1&dictionaryId=3&dictionaryId=5"}) {
+            for (const int start : {0, 3, 500, 9000}) {
+                paths.push_back("/1.0/search?query=" + query + selection + "&start=" + std::to_string(start) +
+                                "&rows=40");
+            }
+            for (const int order : {0, 77, 4321, 29999}) {
+                paths.push_back("/1.0/search/entries-after?query=" + query + selection +
+                                "&start=" + std::to_string(order) + "&rows=20");
+            }
+            paths.push_back("/1.0/search/entry-index?headword=" + query + "%2a" + selection +
+                            (query == "%2a" ? "" : "&query=" + query));
+        }
+    }
+    for (int dictionary = 1; dictionary <= 7; ++dictionary) {
+        for (const int entry : {1, 2, 100, 4999, 999999}) {
+            paths.push_back("/1.0/search/get-entry?dictionaryId=" + std::to_string(dictionary) +
+                            "&entryId=" + std::to_string(entry));
+        }
+        paths.push_back("/1.0/dictionary/icon?dictionaryId=" + std::to_string(dictionary));
+    }
+    paths.push_back("/1.0/dictionary/list");
+    for (const char* word : {"ka", "brelativika", "%c5%a1a", "x"}) {
+        paths.push_back(std::string("/Search.aspx/") + word);
+    }
+    return paths;
+}
+
+// Each request's status and body from `serve` over the store.
+std::map<std::string, std::string> Answers(const std::string& db) {
+    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+    const int port = portal.Port();
+    EXPECT_GT(port, 0) << portal.Output();
+    httplib::Client client("127.0.0.1", port);
+    std::map<std::string, std::string> answers;
+    for (const std::string& path : EveryKindOfRequest()) {
+        const auto answer = client.Get(path.c_str());
+        answers[path] = answer ? std::to_string(answer->status) + " " + answer->body : "no answer";
+    }
+    return answers;
+}
+
+TEST(StoreFaultTest, AStoreMadeClosedAndServedAgainAnswersIdentically) {
+    PortalTestEnv env;
+    const std::string db = env.Dir() + "/store.db";
+    const std::vector<std::string> synth = {"synth", "--dictionaries", "6", "--entries", "30000", "--quiet", "--db"};
+    auto args = synth;
+    args.push_back(db);
+    ASSERT_EQ(RunPortal(args).first, 0);
+    const auto first = Answers(db);
+    size_t found = 0;
+    for (const auto& [path, answer] : first) {
+        found += answer.rfind("200 ", 0) == 0 && answer.find("<entry>") != std::string::npos;
+    }
+    EXPECT_GT(found, first.size() / 3) << "the requests should find something";
+
+    // Served again from the same files.
+    const auto again = Answers(db);
+    for (const auto& [path, answer] : first) {
+        EXPECT_EQ(again.at(path), answer) << path;
+    }
+    // Made again from the same headwords: the same files, byte for byte, and the same answers.
+    const std::string remade = env.Dir() + "/remade.db";
+    args = synth;
+    args.push_back(remade);
+    ASSERT_EQ(RunPortal(args).first, 0);
+    EXPECT_TRUE(ReadAll(StoreFormat::IndexPath(remade)) == ReadAll(StoreFormat::IndexPath(db)));
+    const auto remadeAnswers = Answers(remade);
+    for (const auto& [path, answer] : first) {
+        EXPECT_EQ(remadeAnswers.at(path), answer) << path;
+    }
+}
+
+TEST(StoreFaultTest, AStoreOfAnotherFormatIsRefusedWithTheCommandThatMakesItAgain) {
+    PortalTestEnv env;
+    const std::string made = env.MakeTableStore();
+    const uint32_t later = StoreFormat::kVersion + 1;
+    const auto setFormat = [](uint32_t format) {
+        return [format](const std::string& db) {
+            SqliteDb(db, SqliteDb::Mode::Create).Exec(("PRAGMA user_version=" + std::to_string(format)).c_str());
+        };
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& db)> change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"format 0", setFormat(0), "is a store of format 0"},
+        {"a later format", setFormat(later), "is a store of format " + std::to_string(later)},
+        // As every importer before formats made it: no format, no identity, no index file.
+        {"before formats",
+         [&](const std::string& db) {
+             setFormat(0)(db);
+             SqliteDb(db, SqliteDb::Mode::Create).Exec("DROP TABLE meta");
+             std::filesystem::remove(StoreFormat::IndexPath(db));
+         },
+         "is a store of format 0"},
+        {"an index file of a later format",
+         [&](const std::string& db) {
+             std::string index = ReadAll(StoreFormat::IndexPath(db));
+             index.replace(offsetof(IndexLayout::Header, version), 4, Bytes(later));
+             WriteBytes(StoreFormat::IndexPath(db), index);
+         },
+         "is of format " + std::to_string(later)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string db = CopyStore(made, env.Dir() + "/" + c.name + ".db");
+        c.change(db);
+        const std::string remake = "besedko-portal import --db " + db;
+        for (const char* command : {"status", "serve"}) {
+            SCOPED_TRACE(command);
+            const auto [status, output] = RunPortal({command, "--db", db, "--port", "0"});
+            EXPECT_EQ(status, 1) << output;
+            EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+            EXPECT_NE(output.find(remake), std::string::npos) << output;
+        }
+    }
+    const auto [status, output] = RunPortal({"status", "--db", made});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("current"), std::string::npos) << output;
+}
+
+TEST(StoreFaultTest, ServeRefusesAnIndexFileThatIsMissingCutShortDamagedOrAnotherStores) {
+    PortalTestEnv env;
+    const std::string made = env.MakeTableStore();
+    const std::string index = ReadAll(StoreFormat::IndexPath(made));
+    const IndexLayout::Header header = IndexHeader(index);
+    ASSERT_EQ(header.headwords, 24u);
+    const std::string others = ReadAll(StoreFormat::IndexPath(env.MakeStore({{3, "drugo"}}, "other.db")));
+    const auto patched = [&](uint64_t at, const std::string& bytes) {
+        std::string copy = index;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    const auto section = [&](IndexLayout::Section s) { return header.sections[s].offset; };
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"empty", "", "cut short"},
+        {"header only", index.substr(0, sizeof header), "cut short"},
+        {"half", index.substr(0, index.size() / 2), "cut short"},
+        {"all but a byte", index.substr(0, index.size() - 1), "cut short"},
+        {"a byte more", index + "x", "damaged"},
+        {"zeros", std::string(index.size(), '\0'), "no index file"},
+        {"text", "70\tA\tB\tsl\t1\t1\tx\n", "cut short"},
+        {"header damaged", patched(offsetof(IndexLayout::Header, headwords), Bytes(header.headwords - 1)), "damaged"},
+        {"section table damaged",
+         patched(offsetof(IndexLayout::Header, sections) + sizeof(IndexLayout::SectionEntry) * IndexLayout::WordStarts,
+                 Bytes(uint64_t{1} << 40)),
+         "damaged"},
+        {"rank ranges damaged", patched(section(IndexLayout::DictionaryRankStarts) + 4, Bytes(~uint32_t{0})),
+         "damaged"},
+        {"letter directory damaged", patched(section(IndexLayout::Sets) + 8, Bytes(uint64_t{1} << 40)), "damaged"},
+        {"letter table damaged", patched(section(IndexLayout::LowLetters) + 2 * 'a', Bytes(uint16_t{60000})),
+         "damaged"},
+        {"another store's", others, "belongs to another store"},
+    };
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [name, content, expected] : cases) {
+        const std::string db = CopyStore(made, env.Dir() + "/" + name + ".db");
+        WriteBytes(StoreFormat::IndexPath(db), content);
+        paths.emplace_back(db, expected);
+    }
+    const std::string missing = CopyStore(made, env.Dir() + "/missing.db");
+    std::filesystem::remove(StoreFormat::IndexPath(missing));
+    paths.emplace_back(missing, "is missing");
+    const std::string folder = CopyStore(made, env.Dir() + "/folder.db");
+    std::filesystem::remove(StoreFormat::IndexPath(folder));
+    std::filesystem::create_directory(StoreFormat::IndexPath(folder));
+    paths.emplace_back(folder, "not a file");
+
+    for (const auto& [db, expected] : paths) {
+        SCOPED_TRACE(db);
+        for (const char* command : {"serve", "status"}) {
+            SCOPED_TRACE(command);
+            const auto [status, output] = RunPortal({command, "--db", db, "--port", "0"});
+            EXPECT_EQ(status, 1) << output;
+            EXPECT_NE(output.find(expected), std::string::npos) << output;
+            EXPECT_NE(output.find(StoreFormat::IndexPath(db)), std::string::npos) << output;
+            EXPECT_NE(output.find("besedko-portal import --db " + db), std::string::npos) << output;
+        }
+    }
+}
+
+// The large arrays are not read at start (that would cost what the index file saves), so damage
+// inside them is found by `check`, and until then `serve` must keep to the file: every request
+// gets an answer, wrong perhaps, and the process lives on.
+TEST(StoreFaultTest, DamageInsideTheIndexArraysNeverCrashesServeAndCheckFindsIt) {
+    PortalTestEnv env;
+    const std::string made = env.Dir() + "/store.db";
+    ASSERT_EQ(RunPortal({"synth", "--dictionaries", "6", "--entries", "3000", "--quiet", "--db", made}).first, 0);
+    const std::string index = ReadAll(StoreFormat::IndexPath(made));
+    const IndexLayout::Header header = IndexHeader(index);
+    for (const IndexLayout::Section damaged :
+         {IndexLayout::HeadwordOffsets, IndexLayout::Headwords, IndexLayout::FoldedOffsets, IndexLayout::Folded,
+          IndexLayout::DictionaryOfRank, IndexLayout::EntryIds, IndexLayout::DictionaryRanks, IndexLayout::WordStarts,
+          IndexLayout::SetBits, IndexLayout::SetLists}) {
+        SCOPED_TRACE("section " + std::to_string(damaged));
+        const std::string db = CopyStore(made, env.Dir() + "/damaged.db");
+        std::string bytes = index;
+        std::mt19937 random(damaged);
+        // All but the first and last four bytes: the start reads where the offsets begin and end.
+        const IndexLayout::SectionEntry& entry = header.sections[damaged];
+        ASSERT_GT(entry.bytes, 64u);
+        for (uint64_t i = 4; i + 4 < entry.bytes; ++i) {
+            bytes[entry.offset + i] = static_cast<char>(random());
+        }
+        WriteBytes(StoreFormat::IndexPath(db), bytes);
+
+        ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+        const int port = portal.Port();
+        ASSERT_GT(port, 0) << portal.Output();
+        httplib::Client client("127.0.0.1", port);
+        for (const std::string& path : EveryKindOfRequest()) {
+            const auto answer = client.Get(path.c_str());
+            ASSERT_TRUE(answer) << path << ": no answer";
+            EXPECT_TRUE(answer->status == 200 || answer->status == 400 || answer->status == 404)
+                << path << " " << answer->status;
+        }
+        EXPECT_EQ(kill(portal.Pid(), 0), 0);
+
+        const auto [status, output] = RunPortal({"check", "--db", db});
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find("section " + std::to_string(damaged) + " does not match its checksum"), std::string::npos)
+            << output;
+    }
+    const auto [status, output] = RunPortal({"check", "--db", made});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("index file: whole"), std::string::npos) << output;
 }
 
 } // namespace

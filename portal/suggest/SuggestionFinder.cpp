@@ -61,20 +61,20 @@ void Weigh(const SuggestionWalk::Match& match, Standing standing, bool knownSome
     }
 }
 
-// Likeliest first; among equals the longer shared beginning, the closer length, the word more
-// dictionaries have, and last the global order.
+// Likeliest first; among equals the word more dictionaries have (the commoner word), the longer
+// shared beginning, the closer length, and last the global order.
 bool Better(const Candidate& a, const Candidate& b) {
     if (a.cost != b.cost) {
         return a.cost < b.cost;
+    }
+    if (a.dictionaries != b.dictionaries) {
+        return a.dictionaries > b.dictionaries;
     }
     if (a.shared != b.shared) {
         return a.shared > b.shared;
     }
     if (a.lengthDifference != b.lengthDifference) {
         return a.lengthDifference < b.lengthDifference;
-    }
-    if (a.dictionaries != b.dictionaries) {
-        return a.dictionaries > b.dictionaries;
     }
     return a.rank < b.rank;
 }
@@ -121,13 +121,13 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
     std::unordered_map<std::string_view, Candidate> candidates;
     // One text: its first rank among the selected dictionaries' headwords, how many of them
     // have it, and what their languages say of the query.
-    const auto consider = [&](const SuggestionWalk::Match& match, bool stemmed) {
+    const auto consider = [&](const SuggestionWalk::Match& match) {
         if (match.folded == folded) {
             return;
         }
         Candidate candidate;
         Standing standing = Standing::Unknown;
-        bool stem = stemmed;
+        bool stem = false; // a stem that the language of one of the text's dictionaries gives
         for (auto w = match.first; w != match.last; ++w) {
             if (w->offset != 0 || !member[w->dictionary]) {
                 continue;
@@ -153,8 +153,9 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
     };
 
     SuggestionWalk walk(m_index, letters, limits);
-    walk.Run([&](const SuggestionWalk::Match& match) { consider(match, false); });
-    // Stems that the walk does not reach: "children" → "child", "cities" → "city".
+    walk.Run(consider);
+    // Stems that the walk does not reach, such as "mice" → "mouse"; each counts only in the
+    // dictionaries of the language that gave it.
     for (const std::string& stem : languages.Stems()) {
         const auto [first, last] = m_index.WordStartRange(stem);
         auto end = first;
@@ -176,7 +177,7 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
                    BaseLetters::Of(letters[static_cast<size_t>(match.shared)])) {
             ++match.shared;
         }
-        consider(match, true);
+        consider(match);
     }
 
     std::vector<Candidate> ranked;

@@ -24,15 +24,21 @@ public:
     // Whether some selected language knows the query as a correct word.
     bool KnownSomewhere() const { return m_knownSomewhere; }
     bool IsStem(size_t dictionary, std::string_view text) const;
+    // Whether the spelling dictionary of the dictionary's language gives the query as a root
+    // of `text`: Slovene verbs are listed under their first person, so "pisati" gives "pišem".
+    bool RootOf(size_t dictionary, std::string_view text) const;
     // Every stem that some selected language gives, once.
     std::vector<std::string> Stems() const;
 
 private:
     struct View {
+        std::string code;
         bool present = false; // the language has a dictionary
         SpellingDictionaries::Word word;
     };
 
+    SpellingDictionaries* m_spelling;
+    std::string m_folded;
     std::map<std::string, View> m_views;
     std::vector<const View*> m_viewOf; // per dictionary; null when not selected or without languages
     bool m_knownSomewhere = false;

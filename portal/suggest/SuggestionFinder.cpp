@@ -17,8 +17,17 @@ using Standing = QueryLanguages::Standing;
 using Reason = SuggestionFinder::Reason;
 
 constexpr double kUnreachable = std::numeric_limits<double>::infinity();
+// A stem of the query, or a word from its root: the surest form.
+constexpr double kRootCost = 0.5;
+
+// The candidates whose roots are looked up: the spelling dictionary is asked once for each,
+// so only for the likeliest.
+constexpr size_t kRootChecks = 40;
 
 struct Candidate {
+    std::string_view text;
+    size_t dictionary = 0; // of `rank`
+    Standing standing = Standing::Unknown;
     uint32_t rank = std::numeric_limits<uint32_t>::max();
     Reason reason = Reason::Spelling;
     double cost = kUnreachable;
@@ -40,7 +49,7 @@ struct Candidate {
 void Weigh(const SuggestionWalk::Match& match, Standing standing, bool knownSomewhere, bool stem, int maxTypo,
            Candidate& candidate) {
     if (stem) {
-        candidate.Offer(0.5, Reason::Form);
+        candidate.Offer(kRootCost, Reason::Form);
     }
     if (match.typo == 0 && match.changed == 0 && match.dropped > 0) {
         candidate.Offer(0.1 * match.dropped, Reason::Accents);
@@ -61,17 +70,17 @@ void Weigh(const SuggestionWalk::Match& match, Standing standing, bool knownSome
     }
 }
 
-// Likeliest first; among equals the word more dictionaries have (the commoner word), the longer
-// shared beginning, the closer length, and last the global order.
+// Likeliest first; among equals the longer shared beginning, the word more dictionaries have
+// (the commoner word), the closer length, and last the global order.
 bool Better(const Candidate& a, const Candidate& b) {
     if (a.cost != b.cost) {
         return a.cost < b.cost;
     }
-    if (a.dictionaries != b.dictionaries) {
-        return a.dictionaries > b.dictionaries;
-    }
     if (a.shared != b.shared) {
         return a.shared > b.shared;
+    }
+    if (a.dictionaries != b.dictionaries) {
+        return a.dictionaries > b.dictionaries;
     }
     if (a.lengthDifference != b.lengthDifference) {
         return a.lengthDifference < b.lengthDifference;
@@ -132,9 +141,15 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
             if (w->offset != 0 || !member[w->dictionary]) {
                 continue;
             }
-            candidate.rank = std::min(candidate.rank, w->rank);
+            // The suggestion names the first dictionary whose language says the most of the
+            // query: "psa" is a form of "pes" in the Slovene dictionary, not in the English one.
+            const Standing here = languages.StandingIn(w->dictionary);
+            if (here < standing || candidate.rank == std::numeric_limits<uint32_t>::max()) {
+                candidate.rank = w->rank;
+                candidate.dictionary = w->dictionary;
+            }
+            standing = std::min(standing, here);
             ++candidate.dictionaries;
-            standing = std::min(standing, languages.StandingIn(w->dictionary));
             stem = stem || languages.IsStem(w->dictionary, match.folded);
         }
         if (candidate.dictionaries == 0) {
@@ -144,6 +159,8 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
         if (candidate.cost == kUnreachable) {
             return;
         }
+        candidate.text = match.folded;
+        candidate.standing = standing;
         candidate.shared = match.shared;
         candidate.lengthDifference = std::abs(match.length - n);
         auto [slot, added] = candidates.emplace(match.folded, candidate);
@@ -185,8 +202,18 @@ std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_vie
     for (const auto& [text, candidate] : candidates) {
         ranked.push_back(candidate);
     }
+    // Of the likeliest, a word whose root is the query, in a language that knows the query, is
+    // a form of it whatever its letters: "pišem" → "pisati", "delam" → "delati".
+    const auto checked = static_cast<std::ptrdiff_t>(std::min(std::max(kRootChecks, limit), ranked.size()));
+    std::partial_sort(ranked.begin(), ranked.begin() + checked, ranked.end(), Better);
+    for (auto c = ranked.begin(); c != ranked.begin() + checked; ++c) {
+        if (c->standing == Standing::Known && c->cost > kRootCost && languages.RootOf(c->dictionary, c->text)) {
+            c->cost = kRootCost;
+            c->reason = Reason::Form;
+        }
+    }
     const size_t count = std::min(limit, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), ranked.end(), Better);
+    std::sort(ranked.begin(), ranked.begin() + checked, Better);
     std::vector<Suggestion> result;
     result.reserve(count);
     for (size_t i = 0; i < count; ++i) {

@@ -21,7 +21,9 @@ class SuggestionFinder {
 public:
     enum class Reason { Form, Accents, Spelling };
     struct Suggestion {
-        uint32_t rank; // the headword's first rank among the selected dictionaries
+        // The headword's first rank among the selected dictionaries whose language says the most
+        // of the word (knows it, has no spelling dictionary, does not know it).
+        uint32_t rank;
         Reason reason;
         double cost;   // lower is likelier
     };

@@ -20,7 +20,7 @@ namespace {
 // Dictionary 3 is Slovene, 7 and 9 English, 12 German.
 const std::vector<PortalTestEnv::Headword> kHeadwords = {
     {3, "miza"},   {3, "mizar"},  {3, "knjiga"},  {3, "knjigarna"}, {3, "hiša"},  {3, "žaba"},    {3, "čas"},
-    {3, "delati"}, {3, "delo"},   {3, "pes"},     {3, "dober"},     {3, "konec"}, {3, "konj"},    {3, "pisalna miza"},
+    {3, "delati"}, {3, "delo"},   {3, "pes"},     {3, "pisati"},    {3, "pisan"},     {3, "dober"},     {3, "konec"}, {3, "konj"},    {3, "pisalna miza"},
     {7, "Receive"}, {7, "relieve"}, {7, "recite"}, {7, "until"},    {7, "delay"}, {7, "church"},  {7, "churchman"},
     {7, "mouse"},  {7, "dog"},    {9, "receive"}, {9, "zebra"},     {12, "Vogel"}, {12, "Haus"},
 };
@@ -65,7 +65,9 @@ protected:
         std::filesystem::create_directory(s_spellingDir);
         // Slovene as Debian ships it: in ISO 8859-2, nouns as a stem and their endings.
         WriteSpelling(s_spellingDir, "sl_SI", "SFX A Y 4\nSFX A 0 a .\nSFX A 0 o .\nSFX A 0 e .\nSFX A 0 i .\n",
-                      {"miz/A", "knjig/A", Latin2("hiš/A"), "delam", "psa", "dobra", "konca"}, "ISO8859-2");
+                      {"miz/A", "knjig/A", Latin2("hiš/A"), "delam", "psa", "dobra", "konca", Latin2("pišem"),
+                       Latin2("pisati\tst:pišem"), "pisan"},
+                      "ISO8859-2");
         WriteSpelling(s_spellingDir, "en_US", "SFX S Y 1\nSFX S 0 s .\n\nSFX E Y 1\nSFX E 0 es .\n",
                       {"receive", "relieve", "until", "delay/S", "church/E", "mouse", "mice\tst:mouse", "dog/S"});
         WriteSpelling(s_spellingDir, "de_DE", "", {"Vogel", "Vögel", "Haus"});
@@ -120,6 +122,9 @@ TEST_F(SuggestionFinderTest, FirstSuggestionTable) {
         {"konca", "konec@3/form"},
         // A Slovene word is no misspelling of an English one.
         {"delam", "delati@3/form"},
+        // A headword whose root the spelling dictionary gives as the word: Slovene verbs are
+        // listed under their first person, and "pisan" shares more letters.
+        {"pišem", "pisati@3/form"},
         // A stem the spelling dictionary gives, however far its letters are.
         {"mice", "mouse@7/form"},
         {"churches", "church@7/form"},

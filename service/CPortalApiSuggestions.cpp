@@ -9,8 +9,8 @@
 #include "service/RequestBackOff.h"
 
 QString CPortalApi::SuggestionsUrl(const QString& word) const {
-    return AppendSelection(m_strBaseUrl + QStringLiteral("/1.0/search/suggestions?licenceKey=") +
-                           m_config.serviceKey + QStringLiteral("&query=") + Encode(word));
+    return AppendSelection(m_strBaseUrl + QStringLiteral("/1.0/search/suggestions?licenceKey=") + m_config.serviceKey +
+                           QStringLiteral("&query=") + Encode(word));
 }
 
 LoadFailure CPortalApi::ApiSuggestions(const QString& word, std::vector<CPredlog>& list) {

@@ -23,16 +23,22 @@ bool IsFile(const std::string& path) {
 // language is looked for as ll_LL and ll.
 std::vector<std::string> FileNames(const std::string& language) {
     static const std::map<std::string, std::vector<std::string>> known = {
-        {"en", {"en_US", "en_GB"}}, {"de", {"de_DE", "de_AT", "de_CH"}}, {"fr", {"fr_FR", "fr"}},
-        {"sl", {"sl_SI"}},          {"sr", {"sr_RS", "sr_Latn_RS"}},     {"hr", {"hr_HR"}},
-        {"it", {"it_IT"}},          {"es", {"es_ES"}},
+        {"en", {"en_US", "en_GB"}},
+        {"de", {"de_DE", "de_AT", "de_CH"}},
+        {"fr", {"fr_FR", "fr"}},
+        {"sl", {"sl_SI"}},
+        {"sr", {"sr_RS", "sr_Latn_RS"}},
+        {"hr", {"hr_HR"}},
+        {"it", {"it_IT"}},
+        {"es", {"es_ES"}},
     };
     const auto found = known.find(language);
     if (found != known.end()) {
         return found->second;
     }
     std::string region = language;
-    std::transform(region.begin(), region.end(), region.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    std::transform(region.begin(), region.end(), region.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     return {language + "_" + region, language};
 }
 

@@ -62,8 +62,8 @@ void Weigh(const SuggestionWalk::Match& match, Standing standing, bool knownSome
     if (match.typo == 0 && match.changed > 0) {
         candidate.Offer(0.5 + 0.25 * match.changed + 0.1 * match.dropped + formPenalty, Reason::Form);
     }
-    const double edits = match.typo == 0 ? match.changed + 0.1 * match.dropped
-                                         : static_cast<double>(match.typo) / SuggestionWalk::kEdit;
+    const double edits =
+        match.typo == 0 ? match.changed + 0.1 * match.dropped : static_cast<double>(match.typo) / SuggestionWalk::kEdit;
     if (edits > 0 && match.typo <= maxTypo) {
         const bool unlikely = standing == Standing::Known || (standing == Standing::Unknown && knownSomewhere);
         candidate.Offer(edits + (unlikely ? 1 : 0), Reason::Spelling);
@@ -105,9 +105,8 @@ const char* SuggestionFinder::ReasonName(Reason reason) {
     return "spelling";
 }
 
-std::vector<SuggestionFinder::Suggestion> SuggestionFinder::Find(std::string_view query,
-                                                                 const QueryEngine::Selection& selection,
-                                                                 size_t limit) const {
+std::vector<SuggestionFinder::Suggestion>
+SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& selection, size_t limit) const {
     const std::string folded = TextFolding::Fold(query);
     if (folded.find_first_of("*?") != std::string::npos) {
         return {};

@@ -25,7 +25,7 @@ public:
         // of the word (knows it, has no spelling dictionary, does not know it).
         uint32_t rank;
         Reason reason;
-        double cost;   // lower is likelier
+        double cost; // lower is likelier
     };
 
     static constexpr size_t MaxSuggestions = 10;

@@ -33,14 +33,14 @@ public:
         std::string_view folded;             // the text of the word starts below
         const SearchIndex::WordStart* first; // the word starts with this text,
         const SearchIndex::WordStart* last;  // whole headwords or words inside them
-        int length;       // letters of `folded`
-        int typo;         // weighed edits between the base letters, in tenths
-        int shared;       // letters of the beginning whose base letters agree
-        bool form;        // the ending rule applies: the endings after `shared` differ at the end
-        int queryEnding;  // letters of the query after `shared`
-        int ending;       // letters of `folded` after `shared`
-        int dropped;      // when typo is 0: letters that the query has without their marks
-        int changed;      // when typo is 0: letters whose marks differ otherwise
+        int length;                          // letters of `folded`
+        int typo;                            // weighed edits between the base letters, in tenths
+        int shared;                          // letters of the beginning whose base letters agree
+        bool form;                           // the ending rule applies: the endings after `shared` differ at the end
+        int queryEnding;                     // letters of the query after `shared`
+        int ending;                          // letters of `folded` after `shared`
+        int dropped;                         // when typo is 0: letters that the query has without their marks
+        int changed;                         // when typo is 0: letters whose marks differ otherwise
     };
 
     // `query`: the code points of the folded query.

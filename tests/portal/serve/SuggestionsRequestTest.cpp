@@ -41,7 +41,8 @@ TEST_F(SuggestionsRequestTest, AnswerNamesHeadwordDictionaryAndReason) {
     const auto answer = m_env.Get("/1.0/search/suggestions?licenceKey=k&query=zaba&dictionaryId=7");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.contentType, "application/xml; charset=utf-8");
-    EXPECT_NE(answer.body.find("<suggestions><suggestion><headword>\xc5\xbe" "aba</headword><dictionary_id>7"
+    EXPECT_NE(answer.body.find("<suggestions><suggestion><headword>\xc5\xbe"
+                               "aba</headword><dictionary_id>7"
                                "</dictionary_id><reason>accents</reason></suggestion>"),
               std::string::npos)
         << answer.body;
@@ -71,9 +72,9 @@ TEST_F(SuggestionsRequestTest, BadInputGetsAnEmptyAnswerOrA4xx) {
         {"query=mi%2aa", 200},
         {"query=m%3fza", 200},
         {"query=m", 200},
-        {"query=%zz%", 200},          // broken percent-encoding reaches the handler as it is
-        {"query=mi%ff%fe", 200},      // not UTF-8
-        {"query=mi%00za", 200},       // a control character
+        {"query=%zz%", 200},     // broken percent-encoding reaches the handler as it is
+        {"query=mi%ff%fe", 200}, // not UTF-8
+        {"query=mi%00za", 200},  // a control character
         {"query=mizo&dictionaryId=99999", 200},
         {"query=" + std::string(201, 'a'), 400},
         {"query=" + std::string(10240, 'a'), 414}, // the request line is too long to be read

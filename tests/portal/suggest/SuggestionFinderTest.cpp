@@ -1,10 +1,10 @@
 // Suggestions for a word that no headword equals, over a small store and small spelling
 // dictionaries written for the test: each kind of suggestion, the order, what is never
 // suggested, and the spelling dictionaries' part (known words, stems, lazy opening).
+#include "portal/suggest/SuggestionFinder.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/suggest/SpellingDictionaries.h"
-#include "portal/suggest/SuggestionFinder.h"
 #include "tests/portal/support/PortalTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +19,11 @@ namespace {
 
 // Dictionary 3 is Slovene, 7 and 9 English, 12 German.
 const std::vector<PortalTestEnv::Headword> kHeadwords = {
-    {3, "miza"},   {3, "mizar"},  {3, "knjiga"},  {3, "knjigarna"}, {3, "hiša"},  {3, "žaba"},    {3, "čas"},
-    {3, "delati"}, {3, "delo"},   {3, "pes"},     {3, "pisati"},    {3, "pisan"},     {3, "dober"},     {3, "konec"}, {3, "konj"},    {3, "pisalna miza"},
-    {7, "Receive"}, {7, "relieve"}, {7, "recite"}, {7, "until"},    {7, "delay"}, {7, "church"},  {7, "churchman"},
-    {7, "mouse"},  {7, "dog"},    {9, "receive"}, {9, "zebra"},     {12, "Vogel"}, {12, "Haus"},
+    {3, "miza"},   {3, "mizar"},   {3, "knjiga"}, {3, "knjigarna"},    {3, "hiša"},      {3, "žaba"},
+    {3, "čas"},    {3, "delati"},  {3, "delo"},   {3, "pes"},          {3, "pisati"},    {3, "pisan"},
+    {3, "dober"},  {3, "konec"},   {3, "konj"},   {3, "pisalna miza"}, {7, "Receive"},   {7, "relieve"},
+    {7, "recite"}, {7, "until"},   {7, "delay"},  {7, "church"},       {7, "churchman"}, {7, "mouse"},
+    {7, "dog"},    {9, "receive"}, {9, "zebra"},  {12, "Vogel"},       {12, "Haus"},
 };
 
 // A Hunspell dictionary: FILE.aff and FILE.dic; `encoding` is that of the .dic's letters.
@@ -84,8 +85,9 @@ protected:
         const SuggestionFinder finder(*s_index, spelling);
         std::vector<std::string> out;
         for (const auto& s : finder.Find(word, s_engine->Select(ids))) {
-            out.push_back(std::string(s_index->Headword(s.rank)) + "@" + std::to_string(s_index->DictionaryIdOf(s.rank)) +
-                          "/" + SuggestionFinder::ReasonName(s.reason));
+            out.push_back(std::string(s_index->Headword(s.rank)) + "@" +
+                          std::to_string(s_index->DictionaryIdOf(s.rank)) + "/" +
+                          SuggestionFinder::ReasonName(s.reason));
         }
         return out;
     }
@@ -191,9 +193,9 @@ TEST_F(SuggestionFinderTest, OneSuggestionPerTextWithItsFirstDictionary) {
 
 TEST_F(SuggestionFinderTest, NothingForPatternsEmptyWordsSingleLettersAndLongWords) {
     SpellingDictionaries spelling(s_spellingDir);
-    for (const std::string& word : {std::string(), std::string("*"), std::string("mi*a"), std::string("m?za"),
-                                    std::string("m"), std::string("   "), std::string(41, 'm'),
-                                    std::string(10000, 'a')}) {
+    for (const std::string& word :
+         {std::string(), std::string("*"), std::string("mi*a"), std::string("m?za"), std::string("m"),
+          std::string("   "), std::string(41, 'm'), std::string(10000, 'a')}) {
         EXPECT_TRUE(Suggest(word, &spelling).empty()) << word.substr(0, 20);
     }
     // Bytes that are no UTF-8 are read as Latin-1 letters, as everywhere in the portal.

@@ -75,8 +75,8 @@ protected:
         const std::string folded = TextFolding::Fold(text);
         const auto [first, last] = s_index->WordStartRange(folded);
         for (auto w = first; w != last; ++w) {
-            const bool chosen = selection.all || std::binary_search(selection.indexes.begin(),
-                                                                    selection.indexes.end(), w->dictionary);
+            const bool chosen =
+                selection.all || std::binary_search(selection.indexes.begin(), selection.indexes.end(), w->dictionary);
             if (chosen && w->offset == 0 && s_index->Folded(w->rank) == folded) {
                 return true;
             }
@@ -126,8 +126,8 @@ TEST_F(SuggestionQualityTest, TheHeadwordMeantIsAmongTheFirstThree) {
             found += hit;
             ++asked;
             if (!hit) {
-                misses += "  " + c.word + " → " + c.meant + " (" + chosen->name + "): " +
-                          (place < 0 ? std::string("not offered") : "place " + std::to_string(place + 1)) +
+                misses += "  " + c.word + " → " + c.meant + " (" + chosen->name +
+                          "): " + (place < 0 ? std::string("not offered") : "place " + std::to_string(place + 1)) +
                           "; offered " + offered + "\n";
             }
         }

@@ -9,6 +9,7 @@
 #include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/shell/ModalAnswerer.h"
 #include "tests/gui/shell/ShownWindow.h"
+#include "tests/support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +213,11 @@ TEST_F(EntryHabitsTest, SavedPdfAndHtmlHoldTheEntry) {
     QFile pdfFile(pdf);
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.readAll().startsWith("%PDF"));
+    // The entry's text is on the paper, not only a page.
+    const QStringList pages = PdfText::Pages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("beseda0000000"))) << pages.front().toStdString();
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("slovar"))) << pages.front().toStdString();
     QFile htmlFile(html);
     ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(htmlFile.readAll());

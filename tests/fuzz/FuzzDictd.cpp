@@ -44,13 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++count;
             FUZZ_CHECK(entry.text.size() <= entry.length);
             FUZZ_CHECK(!DictdSource::IsMetaHeadword(entry.headword));
-            (void)TextFolding::NormalizeHeadword(entry.headword);
+            // The importer stores only entries whose headword has something left after this.
+            const std::string headword = TextFolding::NormalizeHeadword(entry.headword);
+            if (headword.empty())
+                continue;
             // Every family's reading, not only the plain one: any database may be named like one.
             for (const EntryFormatter::Family family :
                  {EntryFormatter::Family::Plain, EntryFormatter::Family::Gcide, EntryFormatter::Family::WordNet,
                   EntryFormatter::Family::Foldoc, EntryFormatter::Family::Jargon, EntryFormatter::Family::Vera,
                   EntryFormatter::Family::FreeDict})
-                CheckFormatted(EntryFormatter::Format(entry.text, family), family);
+                CheckFormatted(EntryFormatter::Format(entry.text, family, headword), family);
         }
         FUZZ_CHECK(count <= source.Count());
     } catch (const std::runtime_error&) {

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<SearchWindow>(40);
         ASSERT_TRUE(window->created);
-        view = window->frame->m_pView;
+        view = window->frame->FindEntryView();
         ASSERT_NE(view, nullptr);
         // A stylesheet whose effect is plain to see.
         cssPath = window->dir.filePath(QStringLiteral("CSS_test"));
@@ -220,7 +220,7 @@ TEST_F(EntryView, AClickOnACrossReferenceLooksItsWordUpAndOtherLinksStayInert) {
 TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {
     SearchWindow window(40, 0, QStringLiteral("/dobrodoslica"));
     ASSERT_TRUE(window.created);
-    CBesedkoView* view = window.frame->m_pView;
+    CBesedkoView* view = window.frame->FindEntryView();
     EXPECT_EQ(window.frame->m_nPageMode, 5);
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
     EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("document.title")));
@@ -324,7 +324,7 @@ TEST(Screenshot, TheWholeWindowAfterASearch) {
     };
     EXPECT_GT(InkShare(part(window.pane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count text";
     EXPECT_GT(InkShare(part(window.list->viewport()), Qt::white), 0.02) << "no rows";
-    EXPECT_GT(InkShare(part(window.frame->m_pView->viewport()), Qt::white), 0.005) << "no entry text";
+    EXPECT_GT(InkShare(part(window.frame->FindEntryView()->viewport()), Qt::white), 0.005) << "no entry text";
 }
 
 } // namespace

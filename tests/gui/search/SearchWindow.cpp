@@ -40,7 +40,7 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
     environment.showSplash = false;
     frame = std::make_unique<CMainFrame>(environment);
     created = frame->OnCreate();
-    pane = frame->m_wndSearchPane;
+    pane = frame->SearchPane();
     list = pane ? pane->m_pList : nullptr;
     input = pane ? pane->m_pInput : nullptr;
     frame->resize(900, 600);

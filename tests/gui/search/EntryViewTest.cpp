@@ -274,9 +274,10 @@ size_t StalledRequests(const TestServer& server) {
 }
 
 TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
-    SearchWindow window(40);
+    // The welcome address is on the portal, and stalls once the site does.
+    SearchWindow window(40, 0, QStringLiteral("/stran"));
     ASSERT_TRUE(window.created);
-    CBesedkoView* view = window.frame->m_pView;
+    CBesedkoView* view = window.frame->FindEntryView();
     RouteStalledSite(window.server, 6);
     window.server.Route("/besedko-pomoc",
                         TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>", "text/html; charset=utf-8"});
@@ -286,7 +287,7 @@ TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
 
     // The welcome page at the end of start-up.
     window.ClearRequests();
-    window.frame->m_strWelcomeUrl = address.toString();
+    ASSERT_EQ(window.frame->WelcomeUrl(), address.toString());
     view->OnInitialUpdate();
     EXPECT_EQ(StalledRequests(window.server), 1u) << "a resource was asked for after one had stalled";
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));

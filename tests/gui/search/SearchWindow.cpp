@@ -24,8 +24,9 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
             server.Route("/portal.css", TestServer::Reply{200, "h1 { color: rgb(200, 0, 0); }", "text/css"});
             server.Route("/besedko-pomoc", TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>",
                                                              "text/html; charset=utf-8"});
-            url = server.BaseUrl() + welcomeUrl;
         }
+        if (welcomeUrl.startsWith(QLatin1Char('/')))
+            url = server.BaseUrl() + welcomeUrl;
         PortalFixtures::Messages messages;
         messages.welcome = url.toStdString();
         portal.SetMessages(messages);

@@ -274,7 +274,7 @@ size_t StalledRequests(const TestServer& server) {
 }
 
 TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
-    // The welcome address is on the portal, and stalls once the site does.
+    // The welcome page is the server's /stran, which stalls only once it is routed below.
     SearchWindow window(40, 0, QStringLiteral("/stran"));
     ASSERT_TRUE(window.created);
     CBesedkoView* view = window.frame->FindEntryView();

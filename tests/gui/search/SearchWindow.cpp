@@ -25,6 +25,7 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
             server.Route("/besedko-pomoc", TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>",
                                                              "text/html; charset=utf-8"});
         }
+        // A path names a page of the test server.
         if (welcomeUrl.startsWith(QLatin1Char('/')))
             url = server.BaseUrl() + welcomeUrl;
         PortalFixtures::Messages messages;

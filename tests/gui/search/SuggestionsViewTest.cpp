@@ -82,15 +82,19 @@ TEST_F(SuggestionsView, NoHitsShowsThePageWithTheSuggestionsAsLinks) {
 
 TEST_F(SuggestionsView, AClickOnASuggestionLooksItUpAsEnterWould) {
     Offer();
-    window->SearchFor(QStringLiteral("mizo"));
-    const QPoint at = InView(QStringLiteral("Mizar"));
-    ASSERT_GE(at.x(), 0);
-    window->ClearRequests();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    EXPECT_EQ(window->input->text(), QStringLiteral("Mizar"));
-    ASSERT_FALSE(window->SearchRequests().empty());
-    EXPECT_EQ(QueryOf(window->SearchRequests().front()), QStringLiteral("Mizar"));
+    // The first suggestion and one further on, each with its own dictionary.
+    for (const QString& word : {QStringLiteral("miza"), QStringLiteral("Mizar")}) {
+        SCOPED_TRACE(word.toStdString());
+        window->SearchFor(QStringLiteral("mizo"));
+        const QPoint at = InView(word);
+        ASSERT_GE(at.x(), 0) << view->TextMap().Text().toStdString();
+        window->ClearRequests();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(window->input->text(), word);
+        ASSERT_FALSE(window->SearchRequests().empty());
+        EXPECT_EQ(QueryOf(window->SearchRequests().front()), word);
+    }
 }
 
 TEST_F(SuggestionsView, TheKeysReachTheSuggestions) {
@@ -158,11 +162,31 @@ TEST_F(SuggestionsView, APortalWithoutTheRequestShowsTheViewAsBefore) {
     window->SearchFor(QStringLiteral("besedx"));
     EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("Ste mislili")));
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("beseda0000000")));
-    // Nor does an answer that is no XML, or one that never comes whole.
-    window->server.Route("/1.0/search/suggestions", TestServer::Reply{200, "<html>", "text/html"});
-    window->SearchFor(QStringLiteral("mizo"));
-    EXPECT_TRUE(view->TextMap().Text().trimmed().isEmpty());
-    EXPECT_FALSE(window->frame->m_api.ActionFailure().Failed());
+}
+
+TEST_F(SuggestionsView, AFailedRequestShowsTheViewAsBefore) {
+    // An answer that is no XML, a server error, and one cut off halfway: each as if the portal
+    // had no such request.
+    TestServer::Reply cut{200, PortalFixtures::SuggestionsXml({{"miza", 70, "form"}, {"Mizar", 58, "spelling"}})};
+    cut.dropAfterBytes = static_cast<long long>(cut.body.size() / 2);
+    const std::vector<std::pair<const char*, TestServer::Reply>> failures = {
+        {"no XML", TestServer::Reply{200, "<html>", "text/html"}},
+        {"HTTP 500", TestServer::Reply{500, "<error>broken</error>"}},
+        {"cut off", cut},
+    };
+    for (const auto& [name, reply] : failures) {
+        SCOPED_TRACE(name);
+        window->server.Route("/1.0/search/suggestions", reply);
+        window->ClearRequests();
+        window->SearchFor(QStringLiteral("mizo"));
+        EXPECT_EQ(SuggestionQueries().size(), 1u);
+        EXPECT_TRUE(view->TextMap().Text().trimmed().isEmpty()) << view->TextMap().Text().toStdString();
+        EXPECT_EQ(window->pane->m_pCountLabel->Text().left(11), QStringLiteral("Najdenih: 0"));
+        EXPECT_FALSE(window->frame->m_api.ActionFailure().Failed());
+        window->SearchFor(QStringLiteral("besedx"));
+        EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("Ste mislili")));
+        EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("beseda0000000")));
+    }
 }
 
 TEST_F(SuggestionsView, NothingToSuggestStillNamesTheWord) {

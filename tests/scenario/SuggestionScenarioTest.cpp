@@ -185,12 +185,13 @@ protected:
         return {(left + right) / 2, (top + lowest) / 2};
     }
 
-    TestServer front;
     QProcess portalProcess;
     int portalPort = 0;
     QImage startUp;
     std::mutex mutex;
     std::vector<std::string> suggestionAnswers;
+    // Last, so that it stops answering before what its handler uses is gone.
+    TestServer front;
 };
 
 } // namespace

@@ -28,7 +28,7 @@ const char* const kUsage =
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
-    "                       [--max-connections N] [--log]\n"
+    "                       [--max-connections N] [--spelling-dir DIR] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "With --port 0 the service picks a free port and prints it.\n"
@@ -148,6 +148,7 @@ int Serve(const Arguments& args) {
     if (options.threads > 1024 || options.maxConnections == 0) {
         throw std::runtime_error("--threads takes 1 to 1024 and --max-connections at least 1");
     }
+    options.spellingDir = Value(args, "--spelling-dir", options.spellingDir);
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
 
     // 1. Enter to the new entry drawn, for words spread over the whole store: the search, the
     // positioning, the entry request, the page laid out, and its first paint on screen.
+    const auto countsBeforeFound = portal.RequestCounts();
     std::vector<QString> words;
     for (int k = 0; k < 21; ++k)
         words.push_back(frame.GetRowText(int((long long)allRows * k / 21) + 7));
@@ -207,6 +208,49 @@ int main(int argc, char** argv) {
     std::printf("after start and %zu lookups: resident %ld kB, proportional set size %ld kB\n",
                 shownMs.size() + downMs.size(), ResidentKb(), PssKb());
     const long rssStart = ResidentKb();
+    // A headword found asks the portal for nothing more than before.
+    const auto countsAfterFound = portal.RequestCounts();
+    std::printf("found words: %d suggestions requests for %zu lookups\n",
+                Count(countsAfterFound, "/1.0/search/suggestions") -
+                    Count(countsBeforeFound, "/1.0/search/suggestions"),
+                shownMs.size() + downMs.size());
+
+    // Enter to what the window offers for a word no headword is: the headwords of the same rows
+    // with their last letter turned into "o" (as "miza" becomes "mizo"). With no hits the search
+    // is followed by the suggestions request and their page; with hits, the entry of the first
+    // with the suggestions in a line above it. The first request, which opens the spelling
+    // dictionaries of the filter's languages, is timed apart.
+    std::vector<double> pageMs, lineMs;
+    double firstSuggestionMs = -1;
+    for (QString word : words) {
+        word = word.toLower();
+        if (word.size() < 4 || word.contains(QLatin1Char(' ')))
+            continue;
+        word[word.size() - 1] = QLatin1Char(word.back() == QLatin1Char('o') ? 'a' : 'o');
+        input->setFocus();
+        input->setText(word);
+        QApplication::processEvents();
+        const int paintsBefore = viewPainted.count;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(input, Qt::Key_Return);
+        if (!WaitUntil([&] { return viewPainted.count > paintsBefore; }))
+            continue;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const QString text = frame.FindEntryView()->TextMap().Text();
+        if (!text.contains(QStringLiteral("Ste mislili")) && !text.contains(QStringLiteral("v izbranih slovarjih ni")))
+            continue; // the word is a headword after all
+        if (firstSuggestionMs < 0)
+            firstSuggestionMs = ms;
+        else
+            (frame.SearchPane()->m_nResultCount == 0 ? pageMs : lineMs).push_back(ms);
+    }
+    const Stats page = Summarise(pageMs), line = Summarise(lineMs);
+    std::printf("Enter to the suggestions drawn: the first %.2f ms; no hits, the page: %zu words, median %.2f ms "
+                "(min %.2f, max %.2f); hits without the word, the line above the entry: %zu words, median %.2f ms "
+                "(min %.2f, max %.2f)\n",
+                firstSuggestionMs, pageMs.size(), page.median, page.min, page.max, lineMs.size(), line.median, line.min,
+                line.max);
 
     // 2. A jump into the middle of a million-row result: half of the dictionaries.
     frame.m_api.m_selection.clear();

@@ -8,6 +8,7 @@
 #include "portal/serve/SitePages.h"
 #include "portal/serve/XmlAnswer.h"
 #include "portal/store/EntryReader.h"
+#include "portal/suggest/SuggestionFinder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -100,6 +101,7 @@ const PortalHandlers::Route PortalHandlers::Routes[] = {
     {"/1.0/search", &PortalHandlers::FirstPage},
     {"/1.0/search/entries-after", &PortalHandlers::EntriesAfter},
     {"/1.0/search/entry-index", &PortalHandlers::EntryIndex},
+    {"/1.0/search/suggestions", &PortalHandlers::Suggestions},
     {"/1.0/search/get-entry", &PortalHandlers::GetEntry},
     {"/1.0/messages", &PortalHandlers::Messages},
     {"/1.0/dictionary/icon", &PortalHandlers::Icon},
@@ -238,6 +240,21 @@ void PortalHandlers::EntryIndex(const HttpRequest& req, HttpResponse& res) {
         answer.Element("selected_order", rank);
     }
     answer.Element("relative_index", row);
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::Suggestions(const HttpRequest& req, HttpResponse& res) {
+    const std::string query = TextParam(req, "query", "");
+    const auto suggestions = m_context.suggestions.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    XmlAnswer answer("suggestions");
+    const SearchIndex& index = m_context.index;
+    for (const auto& suggestion : suggestions) {
+        answer.Open("suggestion")
+            .Element("headword", index.Headword(suggestion.rank))
+            .Element("dictionary_id", index.DictionaryIdOf(suggestion.rank))
+            .Element("reason", SuggestionFinder::ReasonName(suggestion.reason))
+            .Close();
+    }
     Answer(res, answer.Finish());
 }
 

@@ -11,6 +11,7 @@ class MessagesFile;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
+class SuggestionFinder;
 struct HttpResponse;
 
 // The endpoints of the service: each reads and checks its parameters, answers in the XML form
@@ -24,6 +25,7 @@ public:
         EntryReader& reader;
         const MessagesFile& messages;
         const SitePages& site;
+        const SuggestionFinder& suggestions;
         std::string key;
         std::string publicUrl;
     };
@@ -57,6 +59,7 @@ private:
     void EntriesAfter(const HttpRequest& req, HttpResponse& res);
     void Search(const HttpRequest& req, HttpResponse& res, bool after);
     void EntryIndex(const HttpRequest& req, HttpResponse& res);
+    void Suggestions(const HttpRequest& req, HttpResponse& res);
     void GetEntry(const HttpRequest& req, HttpResponse& res);
     void Messages(const HttpRequest& req, HttpResponse& res);
     void Icon(const HttpRequest& req, HttpResponse& res);

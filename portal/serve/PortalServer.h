@@ -13,6 +13,8 @@ class PortalHandlers;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
+class SpellingDictionaries;
+class SuggestionFinder;
 
 // `besedko-portal serve`: the web service over one store, its handlers answering on the few
 // threads of an HttpServer, which share the read-only index.
@@ -34,6 +36,8 @@ public:
         size_t maxConnections = 16384; // at once; past them a new connection gets 503
         bool logRequests = false;
         size_t cacheResults = 256;
+        // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
+        std::string spellingDir = "/usr/share/hunspell";
     };
 
     explicit PortalServer(Options options);
@@ -59,6 +63,8 @@ public:
     const SearchIndex& Index() const { return *m_index; }
     QueryEngine& Engine() { return *m_engine; }
     EntryReader& Reader() { return *m_reader; }
+    const SuggestionFinder& Suggestions() const { return *m_suggestions; }
+    SpellingDictionaries& Spelling() { return *m_spelling; }
 
     static std::string DefaultSiteDir();
     static int DefaultThreads();
@@ -70,6 +76,8 @@ private:
     std::unique_ptr<EntryReader> m_reader;
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
+    std::unique_ptr<SpellingDictionaries> m_spelling;
+    std::unique_ptr<SuggestionFinder> m_suggestions;
     std::unique_ptr<PortalHandlers> m_handlers;
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;

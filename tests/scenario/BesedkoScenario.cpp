@@ -68,7 +68,7 @@ bool BesedkoScenario::StartProgram(bool listing) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), server.BaseUrl());
+    environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), serviceUrl.isEmpty() ? server.BaseUrl() : serviceUrl);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(BESEDKO_PROGRAM), {});

@@ -66,6 +66,8 @@ protected:
 
     TestServer server;
     FakePortal portal{server, Rows};
+    // Where the program finds its portal; empty: `server`.
+    QString serviceUrl;
     QTemporaryDir home;
     QProcess program;
     XDoTool xdo;

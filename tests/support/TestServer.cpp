@@ -39,8 +39,7 @@ void TestServer::Listen(int port) {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(req.target);
             const auto it = m_routes.find(req.path);
-            if (it != m_routes.end())
-                handler = it->second;
+            handler = it != m_routes.end() ? it->second : m_others;
         }
         Reply reply = handler ? handler(request) : Reply{404, "<error>no route</error>"};
         if (reply.delayMs > 0)
@@ -135,6 +134,11 @@ void TestServer::Route(const std::string& path, Reply reply) {
 void TestServer::Route(const std::string& path, Handler handler) {
     std::lock_guard lock(m_mutex);
     m_routes[path] = std::move(handler);
+}
+
+void TestServer::RouteOthers(Handler handler) {
+    std::lock_guard lock(m_mutex);
+    m_others = std::move(handler);
 }
 
 std::vector<std::string> TestServer::Requests() const {

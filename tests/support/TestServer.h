@@ -23,8 +23,8 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/xml; charset=utf-8";
-        bool noContentLength = false; // send the body chunked, without Content-Length
-        int delayMs = 0;              // wait this long before answering
+        bool noContentLength = false;  // send the body chunked, without Content-Length
+        int delayMs = 0;               // wait this long before answering
         long long dropAfterBytes = -1; // announce the whole body, close the connection after this much
         int dripMs = 0;                // send the body a few bytes at a time, this long apart
     };
@@ -49,9 +49,11 @@ public:
     void Restart();
     QString BaseUrl() const;
 
-    // Answers for a path; a path without a route gets 404.
+    // Answers for a path; a path without a route gets what RouteOthers names, else 404.
     void Route(const std::string& path, Reply reply);
     void Route(const std::string& path, Handler handler);
+    // Answers every path that has no route of its own (a server in front of another one).
+    void RouteOthers(Handler handler);
 
     std::vector<std::string> Requests() const;
     std::vector<std::string> RequestsTo(const std::string& path) const;
@@ -65,5 +67,6 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
+    Handler m_others;
     std::vector<std::string> m_requests;
 };

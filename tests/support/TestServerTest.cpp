@@ -1,8 +1,10 @@
 // The scriptable test server itself: a port it cannot have fails the test at once, with the
-// reason, instead of leaving it to hang until the time-out.
+// reason, instead of leaving it to hang until the time-out; a path without a route of its own
+// goes to the handler for the others.
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -50,4 +52,17 @@ TEST(TestServerTest, RestartOnAPortSomeoneElseTookFailsAtOnceSayingWhy) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(std::to_string(port)), std::string::npos) << error.what();
     }
+}
+
+TEST(TestServerTest, PathsWithoutARouteOfTheirOwnGoToTheOthersHandlerAndAreRecorded) {
+    TestServer server;
+    server.Route("/a", TestServer::Reply{200, "a", "text/plain"});
+    httplib::Client client("127.0.0.1", server.Port());
+    EXPECT_EQ(client.Get("/b")->status, 404);
+    server.RouteOthers([](const TestServer::Request& r) {
+        return TestServer::Reply{200, "others " + r.path + " " + r.Param("q"), "text/plain"};
+    });
+    EXPECT_EQ(client.Get("/a")->body, "a");
+    EXPECT_EQ(client.Get("/b/c?q=x")->body, "others /b/c x");
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/b", "/a", "/b/c?q=x"}));
 }

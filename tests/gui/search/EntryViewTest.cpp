@@ -287,6 +287,7 @@ TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
 
     // The welcome page at the end of start-up.
     window.ClearRequests();
+    ASSERT_EQ(window.frame->WelcomeUrl(), address.toString());
     view->OnInitialUpdate();
     EXPECT_EQ(StalledRequests(window.server), 1u) << "a resource was asked for after one had stalled";
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));

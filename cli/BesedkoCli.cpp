@@ -9,7 +9,8 @@ namespace {
 const char* kUsage = "usage: besedko-cli [--service URL] dictionaries\n"
                      "       besedko-cli [--service URL] [--filter POSITION] search WORD [COUNT]\n"
                      "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
-                     "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n";
+                     "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n"
+                     "       besedko-cli [--service URL] [--filter POSITION] suggest WORD\n";
 
 bool ToNumber(const QString& text, int& value, int minimum) {
     bool ok = false;
@@ -50,6 +51,9 @@ int BesedkoCli::Run(const QStringList& arguments) {
     } else if (command == QLatin1String("entry")) {
         if (args.size() != 2 || !ToNumber(args[1], first, 0))
             return Usage();
+    } else if (command == QLatin1String("suggest")) {
+        if (args.size() != 1)
+            return Usage();
     } else {
         return Usage();
     }
@@ -80,6 +84,8 @@ int BesedkoCli::Run(const QStringList& arguments) {
         return Search(api, args[0], count);
     if (command == QLatin1String("rows"))
         return Rows(api, args[0], first, count);
+    if (command == QLatin1String("suggest"))
+        return Suggest(api, args[0]);
     return Entry(api, args[0], first);
 }
 
@@ -190,5 +196,16 @@ int BesedkoCli::Entry(CPortalApi& api, const QString& word, int row) {
         return 2;
     std::fwrite(html.constData(), 1, size_t(html.size()), m_out);
     std::fputc('\n', m_out);
+    return 0;
+}
+
+int BesedkoCli::Suggest(CPortalApi& api, const QString& word) {
+    std::vector<CPredlog> suggestions;
+    const LoadFailure outcome = api.ApiSuggestions(word, suggestions);
+    if (outcome.Failed())
+        return Fail(QStringLiteral("%1: %2").arg(api.m_strBaseUrl, outcome.Text()));
+    for (const CPredlog& s : suggestions)
+        Line({s.m_strHeadword, QString::number(s.m_nDictionaryId), api.GetDictionaryNameById(s.m_nDictionaryId),
+              s.m_strReason});
     return 0;
 }

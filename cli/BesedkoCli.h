@@ -35,6 +35,7 @@ private:
     int Search(CPortalApi& api, const QString& word, int count);
     int Rows(CPortalApi& api, const QString& word, int first, int count);
     int Entry(CPortalApi& api, const QString& word, int row);
+    int Suggest(CPortalApi& api, const QString& word);
 
     std::FILE* m_out;
     std::FILE* m_err;

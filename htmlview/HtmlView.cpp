@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -29,6 +30,8 @@ HtmlView::~HtmlView() {
 void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     const bool hadSelection = HasSelection();
     m_textMap.Clear();
+    m_links.Clear();
+    m_nFocusedLink = -1;
     m_pDocument.reset();
     m_nSelStart = m_nSelEnd = m_nAnchor = 0;
     m_bPressed = m_bDragging = false;
@@ -63,6 +66,10 @@ void HtmlView::Relayout() {
     m_pDocument->render(width);
     m_pContainer->NewLayout();
     m_textMap.Build(m_pDocument->root().get());
+    // The same links at another width, in other boxes: the marked one stays marked.
+    m_links.Build(m_textMap);
+    if (m_nFocusedLink >= int(m_links.Links().size()))
+        m_nFocusedLink = -1;
     m_nLaidOutWidth = width;
     // The text stays the same at another width (unless a media query hides a part): keep the
     // selection, inside the text.
@@ -162,9 +169,58 @@ void HtmlView::paintEvent(QPaintEvent* event) {
             painter.scale(m_dZoom, m_dZoom);
             const QRect clip = painter.worldTransform().inverted().mapRect(QRectF(event->rect())).toAlignedRect();
             Render(&painter, clip);
+            PaintLinkFocus(&painter);
         }
     }
     emit painted();
+}
+
+void HtmlView::PaintLinkFocus(QPainter* painter) const {
+    // The mark shows where Enter goes, so only while the keys come here.
+    if (m_nFocusedLink < 0 || !hasFocus())
+        return;
+    painter->save();
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (const QRect& box : m_links.Links()[size_t(m_nFocusedLink)].boxes)
+        painter->drawRoundedRect(QRectF(box).adjusted(-2, -1, 2, 1), 2, 2);
+    painter->restore();
+}
+
+bool HtmlView::FocusNextLink(bool forward) {
+    const int count = int(m_links.Links().size());
+    if (count == 0)
+        return false;
+    int next = forward ? m_nFocusedLink + 1 : (m_nFocusedLink < 0 ? count - 1 : m_nFocusedLink - 1);
+    if (next >= count || next < 0)
+        next = -1;
+    m_nFocusedLink = next;
+    if (next >= 0)
+        ScrollToBox(m_links.Links()[size_t(next)].Bounds());
+    viewport()->update();
+    return next >= 0;
+}
+
+bool HtmlView::ActivateFocusedLink() {
+    if (m_nFocusedLink < 0)
+        return false;
+    // A copy: the receiver may well replace the document, and the links with it.
+    const QString href = m_links.Links()[size_t(m_nFocusedLink)].href;
+    emit linkActivated(href);
+    return true;
+}
+
+void HtmlView::ScrollToBox(const QRect& documentBox) {
+    const QRect box(DocumentToViewport(documentBox.topLeft()), documentBox.size() * m_dZoom);
+    if (viewport()->rect().contains(box))
+        return;
+    if (box.top() < 0 || box.bottom() > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + box.top() - viewport()->height() / 3);
+    if (box.left() < 0 || box.right() > viewport()->width())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + box.left() - viewport()->width() / 3);
 }
 
 void HtmlView::resizeEvent(QResizeEvent*) {
@@ -256,6 +312,11 @@ void HtmlView::ScrollToOffset(int offset) {
 }
 
 void HtmlView::keyPressEvent(QKeyEvent* event) {
+    // A marked link is followed when Enter is let go.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_nFocusedLink >= 0) {
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Copy) {
         Copy();
         return;
@@ -299,6 +360,32 @@ void HtmlView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+void HtmlView::keyReleaseEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        ActivateFocusedLink()) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool HtmlView::focusNextPrevChild(bool next) {
+    // Tab goes from link to link, and on out of the view after the last one.
+    if (FocusNextLink(next))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void HtmlView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void HtmlView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void HtmlView::mousePressEvent(QMouseEvent* event) {

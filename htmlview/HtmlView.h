@@ -1,6 +1,7 @@
 #pragma once
 
 #include "htmlview/HtmlDocumentContainer.h"
+#include "htmlview/HtmlLinks.h"
 #include "htmlview/HtmlTextMap.h"
 
 #include <QAbstractScrollArea>
@@ -15,7 +16,10 @@
 // QPainter. The reader selects text with the mouse (drag, a double click for a word, a triple
 // click for a paragraph), copies it, and scrolls by wheel and keys. A click on an <a href> is
 // handed to the owner through anchorClicked(); nothing is ever opened or fetched by the view:
-// resources other than "data:" addresses come only from the owner's loader.
+// resources other than "data:" addresses come only from the owner's loader. The keyboard
+// reaches every link too: Tab and Shift+Tab move a visible focus mark from link to link (an
+// element with an href, an <a> or an entry's cross-reference alike), and Enter hands the
+// marked link to the owner through linkActivated().
 class HtmlView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -67,9 +71,20 @@ public:
     // around it that has one; empty when none has.
     QString AttributeAt(const QPoint& documentPoint, const char* name) const;
 
+    // The links of the document, in reading order, and the one the keyboard marks (-1: none).
+    const HtmlLinks& Links() const { return m_links; }
+    int FocusedLink() const { return m_nFocusedLink; }
+    // Marks the next (or previous) link and scrolls it into view. Past the last link (or before
+    // the first) no link stays marked and the answer is false: the focus may leave the view.
+    bool FocusNextLink(bool forward = true);
+    // Hands the marked link to the owner (linkActivated); false when no link is marked.
+    bool ActivateFocusedLink();
+
 signals:
     void documentComplete();
     void anchorClicked(const QString& href);
+    // Enter on the link the keyboard marked; `href` as the document wrote it.
+    void linkActivated(const QString& href);
     void selectionChanged();
     // The view has drawn (part of) the document; for measuring the time to a drawn page.
     void painted();
@@ -80,6 +95,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +117,8 @@ private:
     void OfferSelection() const;
     void ScrollToOffset(int offset);
     void PaintSelection(QPainter* painter, const QRect& clip) const;
+    void PaintLinkFocus(QPainter* painter) const;
+    void ScrollToBox(const QRect& documentBox);
     void UpdateCursor(const QPoint& documentPoint);
     void EmitPendingAnchor();
 
@@ -107,6 +128,8 @@ private:
     QString m_strHtml;
     QUrl m_baseUrl;
     HtmlTextMap m_textMap;
+    HtmlLinks m_links;
+    int m_nFocusedLink = -1;
     double m_dZoom = 1.0;
     int m_nLaidOutWidth = -1;
 

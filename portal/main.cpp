@@ -22,7 +22,8 @@ const char* const kUsage =
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
-    "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N] [--log]\n"
+    "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
+    "                       [--spelling-dir DIR] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "With --port 0 the service picks a free port and prints it.\n";
@@ -136,6 +137,7 @@ int Serve(const Arguments& args) {
         options.publicUrl.pop_back();
     }
     options.threads = static_cast<int>(Number(args, "--threads", PortalServer::Options{}.threads));
+    options.spellingDir = Value(args, "--spelling-dir", options.spellingDir);
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();

@@ -21,6 +21,7 @@ CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
     setObjectName(QStringLiteral("CBesedkoView"));
     SetResourceLoader([this](const QUrl& address) { return LoadResource(address); });
     connect(this, &HtmlView::anchorClicked, this, &CBesedkoView::OnAnchorClicked);
+    connect(this, &HtmlView::linkActivated, this, &CBesedkoView::OnLinkActivated);
 }
 
 CBesedkoView::~CBesedkoView() = default;
@@ -36,11 +37,19 @@ QString CBesedkoView::ComposePage(const QString& rewritten, const QString& cssPa
 bool CBesedkoView::ShowHtml(const QString& fragment) {
     if (m_host.PageMode() != CSearchHost::PageEntries)
         return true;
+    m_strFragment = fragment;
     m_strPage = ComposePage(RewriteFragment(fragment, m_strWebSearchPrefix), m_host.CssPath());
     // The page goes in as it is composed; nothing of it is fetched.
     m_webPage.clear();
     SetHtml(m_strPage);
     return true;
+}
+
+void CBesedkoView::ShowAbove(const QString& line) {
+    if (m_host.PageMode() != CSearchHost::PageEntries || !m_webPage.isEmpty())
+        return;
+    m_strPage = ComposePage(RewriteFragment(line + m_strFragment, m_strWebSearchPrefix), m_host.CssPath());
+    SetHtml(m_strPage);
 }
 
 void CBesedkoView::OnInitialUpdate() {
@@ -129,6 +138,18 @@ void CBesedkoView::OnAnchorClicked(const QString& href) {
     const QUrl target = m_webPage.resolved(QUrl(href));
     if (WebAddress::IsWebAddress(target.toString()))
         ShowWebPage(target);
+}
+
+void CBesedkoView::OnLinkActivated(const QString& href) {
+    // Enter on a link does what a click does: a cross-reference of an entry looks its word up,
+    // a link of a web page leads to its page.
+    if (!m_webPage.isEmpty()) {
+        OnAnchorClicked(href);
+        return;
+    }
+    const QString word = CrossReferenceWord(href);
+    if (!word.isEmpty())
+        m_host.LookUp(word);
 }
 
 QString CBesedkoView::CrossReferenceWord(const QString& href) const {

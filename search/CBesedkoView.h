@@ -25,6 +25,9 @@ public:
     // Composes the page for `fragment` and shows it; only while entries are shown (page mode
     // 1), otherwise the fragment is dropped. Always true.
     bool ShowHtml(const QString& fragment);
+    // The entry shown again with `line` above it (the suggestions for a word that no hit is);
+    // only while an entry is shown.
+    void ShowAbove(const QString& line);
     // The first update at the end of start-up: opens the welcome page if the service named one.
     void OnInitialUpdate();
     // A page of the portal's web site that the user asked for (the help page, a link of a page
@@ -67,9 +70,11 @@ private:
     QByteArray LoadResource(const QUrl& address);
     QByteArray Stylesheet(const QString& path);
     void OnAnchorClicked(const QString& href);
+    void OnLinkActivated(const QString& href);
 
     CSearchHost& m_host;
     QString m_strWebSearchPrefix;
+    QString m_strFragment; // the fragment of the entry page shown
     QUrl m_webPage;
     QPoint m_pressPos; // where the left button went down, to tell a click from a selection
     // The stylesheet file as last read, kept while the file is unchanged.

@@ -2,6 +2,7 @@
 
 #include "filters/CShema.h"
 #include "service/CJezik.h"
+#include "service/CPredlog.h"
 #include "service/CSlovar.h"
 #include "service/CZadetek.h"
 #include "service/LoadFailure.h"
@@ -58,6 +59,8 @@ public:
     QString GetEntryUrl(int dictionaryId, int entryId) const;
     QString MessagesUrl(const QString& version, int lastMessageId) const;
     QString DictionaryIconUrl(int dictionaryId) const;
+    // The portal's own request beside the seven.
+    QString SuggestionsUrl(const QString& word) const;
 
     // Catalogue.
     int ApiDictionaryList(std::vector<CSlovar>& list);
@@ -91,6 +94,13 @@ public:
     QString ApiGetEntry(int dictionaryId, int entryId);
     QString ApiGetEntryParse(const QString& url);
 
+    // Suggestions for a word that no headword equals, in the current selection, best first.
+    // The outcome is the request's own: a failure (a portal without the request answers 404)
+    // leaves the list empty and is neither the action's failure nor a reason to hold back its
+    // other requests.
+    LoadFailure ApiSuggestions(const QString& word, std::vector<CPredlog>& list);
+    LoadFailure ApiSuggestionsParse(const QString& url, std::vector<CPredlog>& list);
+
     // Server messages, with the program version and the remembered "LastMessageID".
     void ApiMessages();
     bool ApiMessagesParse(const QString& url);
@@ -102,6 +112,7 @@ public:
     static int ReadSearchPage(const XmlDocument& doc, std::vector<CZadetek>& page);
     static void ReadEntryIndex(const XmlDocument& doc, int& selectedOrder, int& relativeIndex);
     static QString ReadEntry(const XmlDocument& doc);
+    static void ReadSuggestions(const XmlDocument& doc, std::vector<CPredlog>& list);
     void ReadMessages(const XmlDocument& doc);
 
     // Timing lines on the debug channel.

@@ -2,6 +2,7 @@
 
 #include "filters/CFilterEditorHost.h"
 #include "search/CSearchHost.h"
+#include "search/CSuggestionOffer.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
 #include "shell/CDesktopPalette.h"
@@ -190,7 +191,7 @@ private:
     // (CMainFrameKeys.cpp, CMainFrameSize.cpp)
     enum class Pane { None, Input, List, View };
     Pane FocusedPane() const;
-    void OnTabReleased();
+    void OnTabReleased(bool backwards);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnSizeMoveStep(const QRect& before);
     void UpdateMinimumSize();
@@ -233,6 +234,7 @@ private:
     // The helpers.
     CHistoryNavigator m_history{*this, m_settings};
     CDesktopPalette m_palette{*this};
+    CSuggestionOffer m_suggestions{*this}; // after a search that found no headword equal to the word
     CEntryCommands* m_pEntryCommands = nullptr; // children of the window
     CListCommands* m_pListCommands = nullptr;
 };

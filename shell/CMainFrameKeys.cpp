@@ -1,5 +1,5 @@
 // The keys the frame takes before any child window sees them: Tab between the input box and
-// the list, the filter keys, the accelerators (Enter, F1, the edit commands, F6), and the
+// the list (and through the entry's links), the filter keys, the accelerators (Enter, F1, the edit commands, F6), and the
 // focus that every activation hands to the input box.
 #include "shell/CMainFrame.h"
 
@@ -69,7 +69,7 @@ bool CMainFrame::PreTranslateMessage(QKeyEvent* key) {
     // that the focus chain of the toolbar and the panes is never walked.
     if (IsTab(code)) {
         if (!press && !key->isAutoRepeat())
-            OnTabReleased();
+            OnTabReleased(code == Qt::Key_Backtab || Has(key, Qt::ShiftModifier));
         return true;
     }
     if (!press)
@@ -115,8 +115,11 @@ bool CMainFrame::PreTranslateMessage(QKeyEvent* key) {
     return false;
 }
 
-void CMainFrame::OnTabReleased() {
+void CMainFrame::OnTabReleased(bool backwards) {
     if (!m_wndSearchPane)
+        return;
+    // In the entry view Tab goes from link to link, and past the last one on to the list.
+    if (FocusedPane() == Pane::View && m_pView->FocusNextLink(!backwards))
         return;
     if (FocusedPane() == Pane::List) {
         m_wndSearchPane->m_pInput->m_nClickState = 3;

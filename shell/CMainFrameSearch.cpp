@@ -33,11 +33,13 @@ int CMainFrame::ShowNewResult(int n) {
             m_wndCaptionBar->update();
         }
         ShowFailure();
+        m_suggestions.OfferPage(m_wndSearchPane->GetSearchText());
         return 0;
     }
     const int row = PositionList();
     m_wndSearchPane->m_pList->viewport()->update();
     ShowFailure();
+    m_suggestions.OfferLine(m_wndSearchPane->GetSearchText(), row);
     return row;
 }
 

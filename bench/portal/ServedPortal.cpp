@@ -53,6 +53,15 @@ double ServedPortal::ResidentMegabytes() const {
     return match.hasMatch() ? match.captured(1).toDouble() / 1024 : 0;
 }
 
+double ServedPortal::ProportionalMegabytes() const {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(m_process.processId()));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression pss(QStringLiteral("^Pss:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption);
+    const auto match = pss.match(QString::fromLatin1(rollup.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : 0;
+}
+
 bool ServedPortal::DropFromPageCache(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)

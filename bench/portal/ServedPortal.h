@@ -20,6 +20,9 @@ public:
     int Port() const { return m_port; }
     // Resident memory of the running program, from /proc.
     double ResidentMegabytes() const;
+    // Its proportional share of memory (pages shared with other processes, such as the store's
+    // mapped pages and libraries, counted in part), from /proc.
+    double ProportionalMegabytes() const;
 
     // Drops the store file's pages from the page cache, so that the next start reads it from
     // the disk. Returns false when the system refused.

@@ -6,6 +6,7 @@
 #include "portal/serve/SitePages.h"
 #include "portal/serve/XmlAnswer.h"
 #include "portal/store/EntryReader.h"
+#include "portal/suggest/SuggestionFinder.h"
 
 #include <httplib.h>
 
@@ -128,6 +129,7 @@ void PortalHandlers::Install(httplib::Server& server) {
     server.Get("/1.0/search", Guarded([this](auto& req, auto& res) { Search(req, res, false); }));
     server.Get("/1.0/search/entries-after", Guarded([this](auto& req, auto& res) { Search(req, res, true); }));
     server.Get("/1.0/search/entry-index", Guarded([this](auto& req, auto& res) { EntryIndex(req, res); }));
+    server.Get("/1.0/search/suggestions", Guarded([this](auto& req, auto& res) { Suggestions(req, res); }));
     server.Get("/1.0/search/get-entry", Guarded([this](auto& req, auto& res) { GetEntry(req, res); }));
     server.Get("/1.0/messages", Guarded([this](auto& req, auto& res) { Messages(req, res); }));
     server.Get("/1.0/dictionary/icon", Guarded([this](auto& req, auto& res) { Icon(req, res); }));
@@ -215,6 +217,21 @@ void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& 
         answer.Element("selected_order", rank);
     }
     answer.Element("relative_index", row);
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::Suggestions(const httplib::Request& req, httplib::Response& res) {
+    const std::string query = TextParam(req, "query", "");
+    const auto suggestions = m_context.suggestions.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    XmlAnswer answer("suggestions");
+    const SearchIndex& index = m_context.index;
+    for (const auto& suggestion : suggestions) {
+        answer.Open("suggestion")
+            .Element("headword", index.Headword(suggestion.rank))
+            .Element("dictionary_id", index.DictionaryIdOf(suggestion.rank))
+            .Element("reason", SuggestionFinder::ReasonName(suggestion.reason))
+            .Close();
+    }
     Answer(res, answer.Finish());
 }
 

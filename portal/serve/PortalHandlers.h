@@ -14,6 +14,7 @@ class MessagesFile;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
+class SuggestionFinder;
 
 // The endpoints of the service: each reads and checks its parameters, answers in the XML form
 // the client reads, and turns every bad request into a 4xx status with a small XML error.
@@ -25,6 +26,7 @@ public:
         EntryReader& reader;
         const MessagesFile& messages;
         const SitePages& site;
+        const SuggestionFinder& suggestions;
         std::string key;
         std::string publicUrl;
     };
@@ -41,6 +43,7 @@ private:
     void DictionaryList(const httplib::Request& req, httplib::Response& res);
     void Search(const httplib::Request& req, httplib::Response& res, bool after);
     void EntryIndex(const httplib::Request& req, httplib::Response& res);
+    void Suggestions(const httplib::Request& req, httplib::Response& res);
     void GetEntry(const httplib::Request& req, httplib::Response& res);
     void Messages(const httplib::Request& req, httplib::Response& res);
     void Icon(const httplib::Request& req, httplib::Response& res);

@@ -8,6 +8,8 @@
 #include "portal/serve/SitePages.h"
 #include "portal/store/EntryReader.h"
 #include "portal/store/StoreCheck.h"
+#include "portal/suggest/SpellingDictionaries.h"
+#include "portal/suggest/SuggestionFinder.h"
 
 #include <httplib.h>
 
@@ -53,8 +55,10 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     m_messages = std::make_unique<MessagesFile>(
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
-    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_messages,
-                                                                          *m_site, m_options.key, m_options.publicUrl});
+    m_spelling = std::make_unique<SpellingDictionaries>(m_options.spellingDir);
+    m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get());
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
+        *m_index, *m_engine, *m_reader, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
 
     m_server = std::make_unique<WideBacklogServer>();
     const int threads = std::max(1, m_options.threads);

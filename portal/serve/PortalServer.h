@@ -13,6 +13,8 @@ class PortalHandlers;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
+class SpellingDictionaries;
+class SuggestionFinder;
 
 // `besedko-portal serve`: the web service over one store, answering with a pool of worker
 // threads that share the read-only index.
@@ -32,6 +34,8 @@ public:
         int threads = 512;
         bool logRequests = false;
         size_t cacheResults = 256;
+        // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
+        std::string spellingDir = "/usr/share/hunspell";
     };
 
     explicit PortalServer(Options options);
@@ -54,6 +58,8 @@ public:
     const SearchIndex& Index() const { return *m_index; }
     QueryEngine& Engine() { return *m_engine; }
     EntryReader& Reader() { return *m_reader; }
+    const SuggestionFinder& Suggestions() const { return *m_suggestions; }
+    SpellingDictionaries& Spelling() { return *m_spelling; }
 
     static std::string DefaultSiteDir();
 
@@ -64,6 +70,8 @@ private:
     std::unique_ptr<EntryReader> m_reader;
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
+    std::unique_ptr<SpellingDictionaries> m_spelling;
+    std::unique_ptr<SuggestionFinder> m_suggestions;
     std::unique_ptr<PortalHandlers> m_handlers;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

@@ -139,6 +139,46 @@ TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
     EXPECT_NE(r.err.find("no filter at position 9"), std::string::npos) << r.err;
 }
 
+TEST_F(CliTest, SuggestPrintsOneSuggestionALineBestFirst) {
+    portal.SetSuggestions({{"miza", 70, "form"}, {"Miss\tMr", 58, "spelling"}, {"mizo", 99, "accents"}});
+    const Result r = Run({QStringLiteral("suggest"), QStringLiteral("mizo")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A dictionary outside the catalogue has no name; a tab inside a field becomes a blank.
+    EXPECT_EQ(r.out, "miza\t70\tSlovensko-angleški slovar\tform\n"
+                     "Miss Mr\t58\tSplošni angleški slovar\tspelling\n"
+                     "mizo\t99\t\taccents\n");
+    // In the stored filter: the first start's preset.
+    EXPECT_EQ(
+        server.RequestsTo("/1.0/search/suggestions"),
+        (std::vector<std::string>{"/1.0/search/suggestions?licenceKey=K&query=mizo&dictionaryId=70&dictionaryId=58"}));
+}
+
+TEST_F(CliTest, SuggestWithNothingToSuggestPrintsNothing) {
+    portal.SetSuggestions({});
+    const Result r = Run({QStringLiteral("suggest"), QStringLiteral("qqqq")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, SuggestFailsWithTwoOnAFailedRequest) {
+    // A portal without the request answers 404.
+    Result r = Run({QStringLiteral("suggest"), QStringLiteral("mizo")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() + ": Napaka portala (HTTP 404)\n");
+    r = Run({QStringLiteral("--service"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("suggest"),
+             QStringLiteral("mizo")},
+            false);
+    EXPECT_EQ(r.status, 2);
+    for (const QStringList& bad : {QStringList{QStringLiteral("suggest")},
+                                   QStringList{QStringLiteral("suggest"), QStringLiteral("a"), QStringLiteral("b")}}) {
+        r = Run(bad);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
 // Help alone is a request, not a mistake: the usage goes to standard output with status 0.
 TEST_F(CliTest, HelpAloneIsPrintedOnStandardOutput) {
     for (const char* option : {"--help", "-h"}) {

@@ -83,6 +83,14 @@ std::string MessagesXml(const Messages& m) {
     return xml + "</messages>";
 }
 
+std::string SuggestionsXml(const std::vector<Suggestion>& suggestions) {
+    std::string xml = std::string(kDeclaration) + "<suggestions>";
+    for (const Suggestion& s : suggestions)
+        xml += "<suggestion>" + Element("headword", s.headword) +
+               Element("dictionary_id", std::to_string(s.dictionaryId)) + Element("reason", s.reason) + "</suggestion>";
+    return xml + "</suggestions>";
+}
+
 std::vector<Dictionary> SampleCatalogue() {
     return {
         {70, "Slovensko-angleški slovar", "FreeDict", {"sl", "en"}, 1, 2},
@@ -126,6 +134,10 @@ std::string FakePortal::HeadwordOf(int row) {
     char text[32];
     std::snprintf(text, sizeof text, "beseda%07d", row);
     return text;
+}
+
+void FakePortal::SetSuggestions(std::vector<Suggestion> suggestions) {
+    m_server.Route("/1.0/search/suggestions", TestServer::Reply{200, SuggestionsXml(suggestions)});
 }
 
 void FakePortal::SetMessages(const Messages& messages) {

@@ -25,6 +25,12 @@ struct Hit {
     int order = 0;
 };
 
+struct Suggestion {
+    std::string headword;
+    int dictionaryId = 0;
+    std::string reason = "form";
+};
+
 struct Messages {
     std::string welcome;
     std::string upgradeUrl, upgradeTitle, upgradeBody, upgradeLog, upgradeRequired;
@@ -40,6 +46,7 @@ std::string SearchXml(int total, const std::vector<Hit>& hits);
 std::string EntryIndexXml(int selectedOrder, int relativeIndex); // relativeIndex -1: no selected_order
 std::string EntryXml(const std::string& htmlContent);
 std::string MessagesXml(const Messages& messages);
+std::string SuggestionsXml(const std::vector<Suggestion>& suggestions);
 
 // Three small dictionaries with ids 70, 58 and 7.
 std::vector<Dictionary> SampleCatalogue();
@@ -63,6 +70,9 @@ public:
     // The row that entry-index answers (default 0; -1 for "not found").
     void SetLocatedRow(int row) { m_locatedRow = row; }
     void SetMessages(const PortalFixtures::Messages& messages);
+    // Answers the suggestions request with these for every word; without a call the portal has
+    // no such request (404), as portals before it.
+    void SetSuggestions(std::vector<PortalFixtures::Suggestion> suggestions);
 
     const std::vector<PortalFixtures::Dictionary>& Catalogue() const { return m_catalogue; }
 

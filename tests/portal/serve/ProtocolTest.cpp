@@ -127,6 +127,8 @@ TEST_F(ProtocolTest, KeyIsCheckedOnEveryKeyedRequest) {
         {"/1.0/search?licenceKey=x&query=miza&start=0&rows=5", 403},
         {"/1.0/search/entries-after?query=miza&start=0&rows=5", 403},
         {"/1.0/search/entry-index?licenceKey=TAJNO-123&headword=mi%2a", 403},
+        {"/1.0/search/suggestions?licenceKey=tajno-123&query=mizo", 200},
+        {"/1.0/search/suggestions?query=mizo", 403},
         {"/1.0/search/get-entry?licenceKey=x&dictionaryId=7&entryId=1", 403},
         {"/1.0/dictionary/icon?licenceKey=x&dictionaryId=7", 403},
         {"/1.0/dictionary/icon?licenceKey=tajno-123&dictionaryId=7", 200},

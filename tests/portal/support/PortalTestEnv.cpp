@@ -33,7 +33,8 @@ std::string PortalTestEnv::WriteFile(const std::string& name, const std::string&
     return path;
 }
 
-std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, const std::string& name) {
+std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, const std::string& name,
+                                     const std::map<int, std::vector<std::string>>& languages) {
     const std::string path = m_dir + "/" + name;
     StoreWriter writer(path);
     std::set<int> ids{3, 7, 12};
@@ -46,6 +47,9 @@ std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, con
         info.name = "Slovar " + std::to_string(id);
         info.author = "Avtor " + std::to_string(id);
         info.languages = id == 12 ? std::vector<std::string>{"sl"} : std::vector<std::string>{"sl", "en"};
+        if (const auto given = languages.find(id); given != languages.end()) {
+            info.languages = given->second;
+        }
         info.type = id == 12 ? 2 : 1;
         info.lingualism = id == 12 ? 1 : 2;
         writer.AddDictionary(info, IconPainter::Paint(info));

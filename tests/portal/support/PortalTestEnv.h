@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,8 +30,10 @@ public:
 
     const std::string& Dir() const { return m_dir; }
     // Writes a store with these headwords (entry ids count from 1 per dictionary in list order)
-    // and the dictionaries 3, 7 and 12 (plus any other the list names).
-    std::string MakeStore(const std::vector<Headword>& headwords, const std::string& name = "test.db");
+    // and the dictionaries 3, 7 and 12 (plus any other the list names). A dictionary's languages
+    // are "sl", "en" (12: "sl"), or those `languages` names for it.
+    std::string MakeStore(const std::vector<Headword>& headwords, const std::string& name = "test.db",
+                          const std::map<int, std::vector<std::string>>& languages = {});
     // The small fixed store that the matching and ordering tables are written against.
     std::string MakeTableStore();
     std::string WriteFile(const std::string& name, const std::string& text);

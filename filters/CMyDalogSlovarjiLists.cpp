@@ -88,7 +88,8 @@ void CMyDalogSlovarji::CreateListControls() {
     m_pSearchField = new VnosnoOknoIzberiSlovarje(this);
     m_pLanguageBox = new CCheckComboBox(this);
     m_pSearchField->setAccessibleName(QStringLiteral("Ime ali avtor slovarja"));
-    m_pSearchField->setAccessibleDescription(QStringLiteral("Prikaže slovarje, katerih ime ali avtor vsebuje besedilo"));
+    m_pSearchField->setAccessibleDescription(
+        QStringLiteral("Prikaže slovarje, katerih ime ali avtor vsebuje besedilo"));
     m_pLanguageBox->setObjectName(QString::number(IdLanguageBox));
     m_pLanguageBox->setAccessibleDescription(QStringLiteral("Prikaže slovarje označenih jezikov"));
     m_pTypeBox = new QComboBox(this);

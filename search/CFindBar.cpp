@@ -54,8 +54,8 @@ CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
     m_pCount->setObjectName(QStringLiteral("FindCount"));
     m_pCount->setAccessibleDescription(QStringLiteral("Število najdenih mest"));
     m_pCount->setMinimumWidth(m_pCount->fontMetrics().horizontalAdvance(QStringLiteral("Ni zadetkov")));
-    QToolButton* previous =
-        Button(this, QStringLiteral("FindPrevious"), QStringLiteral("Prejšnji"), QStringLiteral("Prejšnji (Shift+Enter)"));
+    QToolButton* previous = Button(this, QStringLiteral("FindPrevious"), QStringLiteral("Prejšnji"),
+                                   QStringLiteral("Prejšnji (Shift+Enter)"));
     previous->setArrowType(Qt::UpArrow);
     QToolButton* next =
         Button(this, QStringLiteral("FindNext"), QStringLiteral("Naslednji"), QStringLiteral("Naslednji (Enter)"));

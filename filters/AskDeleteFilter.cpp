@@ -11,6 +11,8 @@ int AskDeleteFilter(QWidget* parent) {
     dialog.setObjectName(QStringLiteral("325"));
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(QStringLiteral("Briši filter"));
+    // Read with the dialog's title when it opens.
+    dialog.setAccessibleDescription(QStringLiteral("Ali naj izbrišem filter?"));
 
     auto* question = new QLabel(QStringLiteral("Ali naj izbrišem filter?"), &dialog);
     question->setTextFormat(Qt::PlainText);

@@ -86,8 +86,12 @@ void CMyDalogSlovarji::CreateControls() {
     m_pFilterLabel = NewLabel(QStringLiteral("Filter:"), IdFilterLabel, this);
     m_pFilterBox = new QComboBox(this);
     m_pFilterBox->setObjectName(Id(IdFilterBox));
+    // A combo box is read as its choice, with its label and its description.
+    m_pFilterLabel->setBuddy(m_pFilterBox);
+    m_pFilterBox->setAccessibleDescription(QStringLiteral("Filter, ki ga urejate"));
     m_pDelete = NewButton(QStringLiteral("Zbriši"), IdDelete, this);
     m_pDelete->setEnabled(false);
+    m_pDelete->setAccessibleDescription(QStringLiteral("Zbriše izbrani filter"));
     m_pLeftGroup = new QGroupBox(this);
     m_pLeftGroup->setObjectName(Id(IdLeftGroup));
     m_pSearchHeading = NewLabel(QStringLiteral("Iskanje slovarjev:"), IdSearchHeading, this);
@@ -105,6 +109,12 @@ void CMyDalogSlovarji::CreateControls() {
     m_pSave = NewButton(QStringLiteral("Shrani"), IdSave, this);
     m_pSave->setDefault(true);
     m_pClose = NewButton(QStringLiteral("Zapri"), IdClose, this);
+    m_pMarkShown->setAccessibleDescription(QStringLiteral("Doda vse prikazane slovarje v filter"));
+    m_pUnmarkShown->setAccessibleDescription(QStringLiteral("Odstrani vse prikazane slovarje iz filtra"));
+    m_pShowAll->setAccessibleDescription(QStringLiteral("Počisti iskanje slovarjev in prikaže vse slovarje"));
+    m_pRemoveAll->setAccessibleDescription(QStringLiteral("Odstrani vse slovarje iz filtra"));
+    m_pSaveAs->setAccessibleDescription(QStringLiteral("Shrani izbrane slovarje kot nov filter"));
+    m_pSave->setAccessibleDescription(QStringLiteral("Shrani izbrane slovarje v ta filter"));
     // The frames stay behind the controls they hold.
     m_pLeftGroup->lower();
     m_pRightGroup->lower();

@@ -87,14 +87,23 @@ void CMyDalogSlovarji::CreateListControls() {
     // Made in Tab order, after the filter box and "Zbriši".
     m_pSearchField = new VnosnoOknoIzberiSlovarje(this);
     m_pLanguageBox = new CCheckComboBox(this);
+    m_pSearchField->setAccessibleName(QStringLiteral("Ime ali avtor slovarja"));
+    m_pSearchField->setAccessibleDescription(
+        QStringLiteral("Prikaže slovarje, katerih ime ali avtor vsebuje besedilo"));
     m_pLanguageBox->setObjectName(QString::number(IdLanguageBox));
+    m_pLanguageBox->setAccessibleDescription(QStringLiteral("Prikaže slovarje označenih jezikov"));
     m_pTypeBox = new QComboBox(this);
     m_pTypeBox->setObjectName(QString::number(IdTypeBox));
+    m_pTypeBox->setAccessibleDescription(QStringLiteral("Prikaže slovarje izbranega tipa"));
     m_pTypeBox->setIconSize(CTypePicture::Size());
     m_pShownList = new MyCCheckListBox(this);
     m_pShownList->setObjectName(QString::number(IdShownList));
+    m_pShownList->setAccessibleName(QStringLiteral("Prikazani slovarji"));
+    m_pShownList->setAccessibleDescription(QStringLiteral("Označeni slovarji so v filtru"));
     m_pSelectedList = new MyCCheckListBox(this);
     m_pSelectedList->setObjectName(QString::number(IdSelectedList));
+    m_pSelectedList->setAccessibleName(QStringLiteral("Izbrani slovarji"));
+    m_pSelectedList->setAccessibleDescription(QStringLiteral("Slovarji v filtru"));
     m_pSelectedList->setFocusPolicy(Qt::ClickFocus);
     m_pNameLabel->setBuddy(m_pSearchField);
     m_pLanguagesLabel->setBuddy(m_pLanguageBox);

@@ -15,6 +15,7 @@ IzberiImeDialog::IzberiImeDialog(QWidget* parent) : QDialog(parent) {
     label->setTextFormat(Qt::PlainText);
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("1021"));
+    m_pEdit->setAccessibleName(QStringLiteral("Ime filtra"));
     label->setBuddy(m_pEdit);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("1"));

@@ -27,7 +27,8 @@ void HtmlLinks::Build(const HtmlTextMap& map) {
         if (!link)
             continue;
         if (m_links.empty() || m_links.back().element != link)
-            m_links.push_back({link, QString::fromUtf8(link->get_attr("href")), {}});
+            m_links.push_back({link, QString::fromUtf8(link->get_attr("href")), {}, run.start, run.start});
+        m_links.back().end = run.start + run.length;
         // Runs on one line join into one box; a link broken over lines gets a box per line.
         std::vector<QRect>& boxes = m_links.back().boxes;
         if (!boxes.empty() && boxes.back().top() == run.box.top() && boxes.back().bottom() == run.box.bottom())

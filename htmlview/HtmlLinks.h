@@ -16,6 +16,8 @@ public:
         const litehtml::element* element;
         QString href;
         std::vector<QRect> boxes; // in document pixels, one per line
+        int start = 0;            // its text, as offsets into the text map's text [start, end)
+        int end = 0;
         QRect Bounds() const;
     };
 

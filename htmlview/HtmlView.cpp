@@ -1,5 +1,8 @@
 #include "htmlview/HtmlView.h"
 
+#include "htmlview/HtmlViewAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,6 +23,7 @@ HtmlView::HtmlView(QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_pContainer->SetAnchorHandler([this](const QString& href) { m_strPendingAnchor = href; });
     m_pContainer->SetCursorHandler([this](const QString& cursor) { m_strCursor = cursor; });
+    HtmlViewAccessible::Install();
 }
 
 HtmlView::~HtmlView() {
@@ -29,11 +33,14 @@ HtmlView::~HtmlView() {
 
 void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     const bool hadSelection = HasSelection();
+    const QString oldText = m_readingText.Text();
     m_textMap.Clear();
+    m_readingText.Clear();
     m_links.Clear();
     m_nFocusedLink = -1;
+    ++m_nDocumentNumber;
     m_pDocument.reset();
-    m_nSelStart = m_nSelEnd = m_nAnchor = 0;
+    m_nSelStart = m_nSelEnd = m_nAnchor = m_nCaret = 0;
     m_bPressed = m_bDragging = false;
     m_pContainer->Reset(baseUrl);
     m_strHtml = html;
@@ -46,6 +53,7 @@ void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     Relayout();
     if (hadSelection)
         emit selectionChanged();
+    NotifyNewDocument(oldText);
     emit documentComplete();
 }
 
@@ -66,6 +74,7 @@ void HtmlView::Relayout() {
     m_pDocument->render(width);
     m_pContainer->NewLayout();
     m_textMap.Build(m_pDocument->root().get());
+    m_readingText.Build(m_textMap);
     // The same links at another width, in other boxes: the marked one stays marked.
     m_links.Build(m_textMap);
     if (m_nFocusedLink >= int(m_links.Links().size()))
@@ -76,6 +85,7 @@ void HtmlView::Relayout() {
     const int length = int(m_textMap.Text().size());
     m_nSelStart = std::min(m_nSelStart, length);
     m_nSelEnd = std::min(m_nSelEnd, length);
+    m_nCaret = std::min(m_nCaret, length);
     UpdateScrollBars();
     viewport()->update();
 }
@@ -197,11 +207,19 @@ bool HtmlView::FocusNextLink(bool forward) {
     int next = forward ? m_nFocusedLink + 1 : (m_nFocusedLink < 0 ? count - 1 : m_nFocusedLink - 1);
     if (next >= count || next < 0)
         next = -1;
-    m_nFocusedLink = next;
-    if (next >= 0)
-        ScrollToBox(m_links.Links()[size_t(next)].Bounds());
-    viewport()->update();
+    FocusLink(next);
     return next >= 0;
+}
+
+bool HtmlView::FocusLink(int index) {
+    if (index >= int(m_links.Links().size()))
+        return false;
+    m_nFocusedLink = std::max(-1, index);
+    if (m_nFocusedLink >= 0)
+        ScrollToBox(m_links.Links()[size_t(m_nFocusedLink)].Bounds());
+    viewport()->update();
+    NotifyLinkFocus();
+    return true;
 }
 
 bool HtmlView::ActivateFocusedLink() {
@@ -243,16 +261,30 @@ QString HtmlView::SelectedText() const {
     return text.replace(spacesBeforeBreak, QStringLiteral("\n"));
 }
 
-void HtmlView::SetSelection(int start, int end) {
+void HtmlView::SetSelection(int start, int end, int caret) {
     const int length = int(m_textMap.Text().size());
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
-    if (start == m_nSelStart && end == m_nSelEnd)
+    caret = std::clamp(caret < 0 ? end : caret, 0, length);
+    const bool changed = start != m_nSelStart || end != m_nSelEnd;
+    if (!changed && caret == m_nCaret)
         return;
     m_nSelStart = start;
     m_nSelEnd = end;
-    viewport()->update();
-    emit selectionChanged();
+    m_nCaret = caret;
+    if (changed) {
+        viewport()->update();
+        emit selectionChanged();
+    }
+    NotifyCaret();
+}
+
+void HtmlView::Select(int start, int end) {
+    SetSelection(start, end);
+}
+
+void HtmlView::SetCaret(int offset) {
+    SetSelection(0, 0, std::max(0, offset));
 }
 
 void HtmlView::SelectAll() {
@@ -261,7 +293,7 @@ void HtmlView::SelectAll() {
 }
 
 void HtmlView::ClearSelection() {
-    SetSelection(0, 0);
+    SetSelection(0, 0, m_nCaret);
 }
 
 void HtmlView::Copy() const {
@@ -405,7 +437,7 @@ void HtmlView::mousePressEvent(QMouseEvent* event) {
     m_bDragging = false;
     m_pressPos = pos;
     m_nAnchor = m_textMap.OffsetAt(at);
-    ClearSelection();
+    SetCaret(m_nAnchor);
     litehtml::position::vector redraw;
     if (m_pDocument->on_lbutton_down(at.x(), at.y(), pos.x(), pos.y(), redraw))
         viewport()->update();
@@ -425,7 +457,7 @@ void HtmlView::mouseMoveEvent(QMouseEvent* event) {
                 verticalScrollBar()->setValue(verticalScrollBar()->value() + beyond);
             }
             const int focus = m_textMap.OffsetAt(ViewportToDocument(event->position()));
-            SetSelection(std::min(m_nAnchor, focus), std::max(m_nAnchor, focus));
+            SetSelection(std::min(m_nAnchor, focus), std::max(m_nAnchor, focus), focus);
         }
     }
     const QPoint at = ViewportToDocument(event->position());
@@ -516,4 +548,46 @@ void HtmlView::UpdateCursor(const QPoint& documentPoint) {
             shape = Qt::IBeamCursor;
     }
     viewport()->setCursor(shape);
+}
+
+void HtmlView::NotifyCaret() const {
+    // Qt passes the events on only while a reader listens.
+    const int caret = m_readingText.ToReading(m_nCaret);
+    if (HasSelection()) {
+        QAccessibleTextSelectionEvent selection(const_cast<HtmlView*>(this), m_readingText.ToReading(m_nSelStart),
+                                                m_readingText.ToReading(m_nSelEnd));
+        selection.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selection);
+    } else {
+        // A selection that went away is a change of the selection as well.
+        QAccessibleTextSelectionEvent selection(const_cast<HtmlView*>(this), caret, caret);
+        selection.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent cursor(const_cast<HtmlView*>(this), caret);
+    QAccessible::updateAccessibility(&cursor);
+}
+
+void HtmlView::NotifyNewDocument(const QString& oldText) const {
+    // As a browser does for a new page: the text is replaced, and a reader in the view is told
+    // that the document it is in has changed, so that it reads the new one.
+    QAccessibleTextUpdateEvent text(const_cast<HtmlView*>(this), 0, oldText, m_readingText.Text());
+    QAccessible::updateAccessibility(&text);
+    QAccessibleEvent reorder(const_cast<HtmlView*>(this), QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+    if (hasFocus()) {
+        QAccessibleEvent focus(const_cast<HtmlView*>(this), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void HtmlView::NotifyLinkFocus() const {
+    if (!hasFocus())
+        return;
+    // The link the keys marked has the focus, as far as a reader is concerned; none marked, the
+    // document has it.
+    QAccessibleEvent focus(const_cast<HtmlView*>(this), QAccessible::Focus);
+    if (m_nFocusedLink >= 0)
+        focus.setChild(m_nFocusedLink);
+    QAccessible::updateAccessibility(&focus);
 }

@@ -2,6 +2,7 @@
 
 #include "htmlview/HtmlDocumentContainer.h"
 #include "htmlview/HtmlLinks.h"
+#include "htmlview/HtmlReadingText.h"
 #include "htmlview/HtmlTextMap.h"
 
 #include <QAbstractScrollArea>
@@ -19,7 +20,8 @@
 // resources other than "data:" addresses come only from the owner's loader. The keyboard
 // reaches every link too: Tab and Shift+Tab move a visible focus mark from link to link (an
 // element with an href, an <a> or an entry's cross-reference alike), and Enter hands the
-// marked link to the owner through linkActivated().
+// marked link to the owner through linkActivated(). Screen readers read the document through
+// HtmlViewAccessible: its text, its caret and selection, and its links.
 class HtmlView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -43,8 +45,14 @@ public:
     int SelectionStart() const { return m_nSelStart; }
     int SelectionEnd() const { return m_nSelEnd; }
     QString SelectedText() const;
+    // Selects [start, end) of TextMap().Text(), the caret at `end`.
+    void Select(int start, int end);
     void SelectAll();
     void ClearSelection();
+    // Where the reader last put the caret (a click, the moving end of a selection), as an offset
+    // into TextMap().Text(); setting it clears the selection.
+    int Caret() const { return m_nCaret; }
+    void SetCaret(int offset);
     // Puts the selected text on the clipboard as plain text; nothing when nothing is selected.
     void Copy() const;
     // Selects the next (or previous) place where `text` stands, ignoring case and going round
@@ -64,6 +72,12 @@ public:
     QImage RenderImage(qreal devicePixelRatio = 1.0) const;
 
     const HtmlTextMap& TextMap() const { return m_textMap; }
+    // Scrolls the text at `offset` (into TextMap().Text()) into view, if it is not in view.
+    void ScrollToOffset(int offset);
+    // The text as a screen reader reads it: the text map's with the list markers.
+    const HtmlReadingText& ReadingText() const { return m_readingText; }
+    // Counts the documents shown: what was said of an earlier one does not hold for this one.
+    quint64 DocumentNumber() const { return m_nDocumentNumber; }
     // Where a point of the document lies in the viewport, with scrolling and zoom, and back.
     QPoint DocumentToViewport(const QPoint& point) const;
     QPoint ViewportToDocumentPoint(const QPoint& point) const { return ViewportToDocument(QPointF(point)); }
@@ -79,6 +93,8 @@ public:
     bool FocusNextLink(bool forward = true);
     // Hands the marked link to the owner (linkActivated); false when no link is marked.
     bool ActivateFocusedLink();
+    // Marks the link `index` (-1: none) and scrolls it into view; false when there is none such.
+    bool FocusLink(int index);
 
 signals:
     void documentComplete();
@@ -112,15 +128,18 @@ private:
     void UpdateScrollBars();
     int LayoutWidth() const;
     QPoint ViewportToDocument(const QPointF& point) const;
-    void SetSelection(int start, int end);
+    // The caret goes to `caret`, or to `end` when it is -1.
+    void SetSelection(int start, int end, int caret = -1);
     void SetSelection(std::pair<int, int> range) { SetSelection(range.first, range.second); }
     void OfferSelection() const;
-    void ScrollToOffset(int offset);
     void PaintSelection(QPainter* painter, const QRect& clip) const;
     void PaintLinkFocus(QPainter* painter) const;
     void ScrollToBox(const QRect& documentBox);
     void UpdateCursor(const QPoint& documentPoint);
     void EmitPendingAnchor();
+    void NotifyCaret() const;
+    void NotifyNewDocument(const QString& oldText) const;
+    void NotifyLinkFocus() const;
 
     // The container outlives the document, which calls it to the end.
     std::unique_ptr<HtmlDocumentContainer> m_pContainer;
@@ -128,14 +147,17 @@ private:
     QString m_strHtml;
     QUrl m_baseUrl;
     HtmlTextMap m_textMap;
+    HtmlReadingText m_readingText;
     HtmlLinks m_links;
     int m_nFocusedLink = -1;
+    quint64 m_nDocumentNumber = 0;
     double m_dZoom = 1.0;
     int m_nLaidOutWidth = -1;
 
     int m_nSelStart = 0; // the selection, as offsets into the text map's text
     int m_nSelEnd = 0;
     int m_nAnchor = 0; // where the dragged selection began
+    int m_nCaret = 0;
     bool m_bPressed = false;
     bool m_bDragging = false;
     QPoint m_pressPos;

@@ -19,6 +19,8 @@
 CBesedkoView::CBesedkoView(CSearchHost& host, QWidget* parent)
     : HtmlView(parent), m_host(host), m_strWebSearchPrefix(BuiltInSettings::WebSearchPrefix()) {
     setObjectName(QStringLiteral("CBesedkoView"));
+    setAccessibleName(QStringLiteral("Geslo"));
+    setAccessibleDescription(QStringLiteral("Besedilo izbranega gesla"));
     SetResourceLoader([this](const QUrl& address) { return LoadResource(address); });
     connect(this, &HtmlView::anchorClicked, this, &CBesedkoView::OnAnchorClicked);
     connect(this, &HtmlView::linkActivated, this, &CBesedkoView::OnLinkActivated);

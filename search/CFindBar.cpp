@@ -21,9 +21,10 @@ bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QToolButton* Button(QWidget* parent, const QString& name, const QString& tip) {
+QToolButton* Button(QWidget* parent, const QString& name, const QString& accessibleName, const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -34,6 +35,7 @@ QToolButton* Button(QWidget* parent, const QString& name, const QString& tip) {
 
 CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
     setObjectName(QStringLiteral("CFindBar"));
+    setAccessibleName(QStringLiteral("Iskanje v geslu"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     // Clicks on the bar stay on the bar; passed on, the view would take them for clicks into the
@@ -43,17 +45,23 @@ CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
     m_pField = new QLineEdit(this);
     m_pField->setObjectName(QStringLiteral("FindText"));
     m_pField->setPlaceholderText(QStringLiteral("Najdi v geslu"));
+    m_pField->setAccessibleName(QStringLiteral("Najdi v geslu"));
+    m_pField->setAccessibleDescription(QStringLiteral("Enter poišče naslednje mesto, Shift+Enter prejšnje"));
     m_pField->setClearButtonEnabled(true);
     m_pField->setMinimumWidth(180);
     m_pField->installEventFilter(this);
     m_pCount = new QLabel(this);
     m_pCount->setObjectName(QStringLiteral("FindCount"));
+    m_pCount->setAccessibleDescription(QStringLiteral("Število najdenih mest"));
     m_pCount->setMinimumWidth(m_pCount->fontMetrics().horizontalAdvance(QStringLiteral("Ni zadetkov")));
-    QToolButton* previous = Button(this, QStringLiteral("FindPrevious"), QStringLiteral("Prejšnji (Shift+Enter)"));
+    QToolButton* previous = Button(this, QStringLiteral("FindPrevious"), QStringLiteral("Prejšnji"),
+                                   QStringLiteral("Prejšnji (Shift+Enter)"));
     previous->setArrowType(Qt::UpArrow);
-    QToolButton* next = Button(this, QStringLiteral("FindNext"), QStringLiteral("Naslednji (Enter)"));
+    QToolButton* next =
+        Button(this, QStringLiteral("FindNext"), QStringLiteral("Naslednji"), QStringLiteral("Naslednji (Enter)"));
     next->setArrowType(Qt::DownArrow);
-    QToolButton* close = Button(this, QStringLiteral("FindClose"), QStringLiteral("Zapri (Esc)"));
+    QToolButton* close =
+        Button(this, QStringLiteral("FindClose"), QStringLiteral("Zapri iskanje"), QStringLiteral("Zapri (Esc)"));
     close->setText(QStringLiteral("\u2715"));
 
     auto* layout = new QHBoxLayout(this);

@@ -23,6 +23,12 @@ QVariant CInfiniteListModel::data(const QModelIndex& index, int role) const {
         return m_host.GetRowImage(row);
     case Qt::ToolTipRole:
         return m_host.GetRowToolTip(row);
+    case Qt::AccessibleTextRole: {
+        // A screen reader reads a row as "headword, dictionary".
+        const QString headword = m_host.GetRowText(row);
+        const QString dictionary = m_host.GetRowDictionary(row);
+        return dictionary.isEmpty() ? headword : headword + QStringLiteral(", ") + dictionary;
+    }
     default:
         return {};
     }

@@ -12,6 +12,8 @@
 CInfiniteListView::CInfiniteListView(CSearchHost& host, QWidget* parent)
     : CListViewEx(parent), m_host(host), m_pModel(new CInfiniteListModel(host, this)) {
     setObjectName(QStringLiteral("1204"));
+    setAccessibleName(QStringLiteral("Zadetki"));
+    setAccessibleDescription(QStringLiteral("Najdena gesla z imenom slovarja"));
     setModel(m_pModel);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) { OnSelectionChanged(selected); });

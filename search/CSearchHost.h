@@ -28,6 +28,8 @@ public:
     virtual int GetRowImage(int row) = 0;
     // What a row's tooltip says: the whole headword and its dictionary.
     virtual QString GetRowToolTip(int row) = 0;
+    // The name of the dictionary of a row the list holds; empty for a row not fetched.
+    virtual QString GetRowDictionary(int row) = 0;
     virtual void FillImageList(CInfiniteListView& list) = 0;
     virtual void ShowEntry(int row) = 0;
 

@@ -18,6 +18,8 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CSearchHost& host, QWidget* parent) : Q
     m_pList->SetItemCount(1);
     m_pInput = new VnosnoOknoIztocnica(host, this);
     m_pInput->setObjectName(QStringLiteral("2"));
+    m_pInput->setAccessibleName(QStringLiteral("Iskana beseda"));
+    m_pInput->setAccessibleDescription(QStringLiteral("Vpišite besedo in pritisnite Enter"));
     m_pCountLabel = new StaticSteviloRezultatov(this);
     m_pCountLabel->setObjectName(QStringLiteral("3"));
     m_font = QFont(QStringLiteral("Arial"));

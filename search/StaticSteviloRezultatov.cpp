@@ -2,6 +2,7 @@
 
 #include "search/CellHeightFont.h"
 #include "search/DesktopColours.h"
+#include "search/StaticTextAccessible.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,10 +10,14 @@
 StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent)
     : QWidget(parent), m_font(CellHeightFont::Make(QStringLiteral("Tahoma"), 16)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    StaticTextAccessible::Install("StaticSteviloRezultatov");
+    setAccessibleDescription(QStringLiteral("Število najdenih gesel in trajanje iskanja"));
 }
 
 void StaticSteviloRezultatov::SetText(const QString& text) {
     m_strText = text;
+    // The name is the text: a screen reader is told each new count, as a live region tells it.
+    setAccessibleName(text);
     update();
 }
 

@@ -139,6 +139,7 @@ public:
     QString GetRowText(int row) override;
     int GetRowImage(int row) override;
     QString GetRowToolTip(int row) override;
+    QString GetRowDictionary(int row) override;
     void FillImageList(CInfiniteListView& list) override;
     void ShowEntry(int row) override;
     CBesedkoView* FindEntryView() const override;

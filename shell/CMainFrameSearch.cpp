@@ -84,6 +84,13 @@ void CMainFrame::LookUp(const QString& word) {
         m_wndSearchPane->m_pInput->LookUp(word);
 }
 
+QString CMainFrame::GetRowDictionary(int row) {
+    const int first = m_api.m_nWindowFirst;
+    if (first < 0 || row < first || row > m_api.m_nWindowLast)
+        return {};
+    return m_api.GetDictionaryNameById(m_api.m_hits[size_t(row - first)].m_nDictionaryId);
+}
+
 QString CMainFrame::GetRowToolTip(int row) {
     // From what the window holds: a tooltip never sends a request of its own.
     const int first = m_api.m_nWindowFirst;

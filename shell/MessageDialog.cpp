@@ -40,6 +40,7 @@ MessageDialog::MessageDialog(int templateId, const QString& text, QWidget* paren
         field = m_pLine;
     }
     field->setObjectName(QStringLiteral("1022"));
+    field->setAccessibleName(news ? QStringLiteral("Novosti") : QStringLiteral("Sporočilo o novi verziji"));
     field->setFocusPolicy(Qt::StrongFocus);
 
     switch (templateId) {

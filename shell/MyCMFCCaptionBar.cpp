@@ -2,6 +2,7 @@
 
 #include "search/CellHeightFont.h"
 #include "search/DesktopColours.h"
+#include "search/StaticTextAccessible.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,10 +25,15 @@ MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent)
     setObjectName(QStringLiteral("MyCMFCCaptionBar"));
     setFixedHeight(Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    StaticTextAccessible::Install("MyCMFCCaptionBar");
+    setAccessibleName(QStringLiteral("Slovar"));
+    setAccessibleDescription(QStringLiteral("Slovar prikazanega gesla"));
 }
 
 void MyCMFCCaptionBar::SetText(const QString& text, bool alignLeft) {
     m_strText = text;
+    // Read as the dictionary's name and author; a reader is told each new one.
+    setAccessibleName(text.isEmpty() ? QStringLiteral("Slovar") : text);
     m_bAlignLeft = alignLeft;
     update();
 }

@@ -25,6 +25,8 @@ void MyToolbar::BuildButtons() {
     m_pFilterCombo->setEditable(false);
     m_pFilterCombo->setFixedWidth(SelectorWidth);
     m_pFilterCombo->setToolTip(ToolTip(FilterSelector));
+    // A combo box is read as its choice; what it is for is its description.
+    m_pFilterCombo->setAccessibleDescription(Description(FilterSelector));
     // Only a pick by the user counts; filling the list or selecting from code does not.
     connect(m_pFilterCombo, &QComboBox::activated, this, &MyToolbar::filterChosen);
     addWidget(m_pFilterCombo);
@@ -45,6 +47,7 @@ void MyToolbar::AddHistoryButtons() {
     if (!m_pHistoryMenu) {
         m_pHistoryMenu = new QMenu(this);
         m_pHistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
+        m_pHistoryMenu->setAccessibleName(QStringLiteral("Zgodovina iskanj"));
     }
     history->setMenu(m_pHistoryMenu);
     // The button opens the list at once; it has no command of its own.
@@ -60,6 +63,9 @@ QAction* MyToolbar::AddButton(int command, bool checkable) {
     action->setToolTip(ToolTip(command));
     connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
     addAction(action);
+    // A reader hears the plain explanation, not the tooltip's markup.
+    if (QWidget* button = widgetForAction(action))
+        button->setAccessibleDescription(Description(command));
     return action;
 }
 

@@ -69,6 +69,8 @@ bool BesedkoScenario::StartProgram(bool listing) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TMPDIR"), home.path());
     environment.insert(QStringLiteral("BESEDKO_SERVICE_URL"), serviceUrl.isEmpty() ? server.BaseUrl() : serviceUrl);
+    for (const auto& [name, value] : extraEnvironment)
+        environment.insert(name, value);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(BESEDKO_PROGRAM), {});

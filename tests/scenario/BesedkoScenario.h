@@ -64,6 +64,9 @@ protected:
     StoredPlace StoredWindow() const;
     static bool HasColour(const QImage& image, const QColor& colour);
 
+    // Set in the program's environment besides the test's own, the profile and the portal.
+    std::vector<std::pair<QString, QString>> extraEnvironment;
+
     TestServer server;
     FakePortal portal{server, Rows};
     // Where the program finds its portal; empty: `server`.

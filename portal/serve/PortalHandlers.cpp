@@ -1,5 +1,6 @@
 #include "portal/serve/PortalHandlers.h"
 
+#include "portal/fulltext/FullTextSearch.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/MessagesFile.h"
@@ -79,6 +80,18 @@ std::vector<int64_t> DictionaryIds(const httplib::Request& req) {
         ids.push_back(id);
     }
     return ids;
+}
+
+// Which kind of search a search request asks for: true for the text inside entries.
+bool TextMode(const httplib::Request& req) {
+    if (!req.has_param("mode")) {
+        return false;
+    }
+    const std::string mode = req.get_param_value("mode");
+    if (mode != "text" && mode != "headword") {
+        throw RequestError(400, "parameter mode must be headword or text");
+    }
+    return mode == "text";
 }
 
 void Answer(httplib::Response& res, const std::string& xml) {
@@ -179,6 +192,10 @@ void PortalHandlers::DictionaryList(const httplib::Request&, httplib::Response& 
 }
 
 void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res, bool after) {
+    if (TextMode(req)) {
+        TextSearch(req, res, after);
+        return;
+    }
     const std::string query = TextParam(req, "query", "*");
     // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
     const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
@@ -205,6 +222,10 @@ void PortalHandlers::Search(const httplib::Request& req, httplib::Response& res,
 }
 
 void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& res) {
+    if (TextMode(req)) {
+        TextEntryIndex(req, res);
+        return;
+    }
     const std::string pattern = TextParam(req, "headword", "*");
     const std::string query = TextParam(req, "query", "*");
     const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
@@ -215,6 +236,53 @@ void PortalHandlers::EntryIndex(const httplib::Request& req, httplib::Response& 
         answer.Element("selected_order", rank);
     }
     answer.Element("relative_index", row);
+    Answer(res, answer.Finish());
+}
+
+std::shared_ptr<const std::vector<uint32_t>> PortalHandlers::TextHits(const httplib::Request& req) {
+    FullTextSearch& text = m_context.text;
+    if (!text.Unavailable().empty()) {
+        throw RequestError(501, text.Unavailable());
+    }
+    const std::string query = TextParam(req, "query", "");
+    const QueryEngine::Selection selection = m_context.engine.Select(DictionaryIds(req));
+    const FullTextSearch::Result result = text.Find(query, m_context.index, selection.indexes, selection.all);
+    if (result.status == FullTextSearch::Result::Status::TooManyPhrases) {
+        throw RequestError(400, "a search inside entries takes at most " + std::to_string(FullTextSearch::MaxPhrases) +
+                                    " words and phrases");
+    }
+    return result.ranks; // a query without words has no hits
+}
+
+void PortalHandlers::TextSearch(const httplib::Request& req, httplib::Response& res, bool after) {
+    const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
+    const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
+    const auto hits = TextHits(req);
+    // entries-after: `start` is the order of the last hit held, which is its row.
+    const uint64_t first = static_cast<uint64_t>(after ? start + 1 : start);
+    XmlAnswer answer("search");
+    answer.Element("total", static_cast<int64_t>(hits->size())).Open("entries");
+    const SearchIndex& index = m_context.index;
+    for (uint64_t row = first; row < hits->size() && row < first + static_cast<uint64_t>(rows); ++row) {
+        const uint32_t rank = (*hits)[row];
+        answer.Open("entry")
+            .Element("headword", index.Headword(rank))
+            .Element("dictionary_id", index.DictionaryIdOf(rank))
+            .Element("entry_id", index.EntryIdOf(rank))
+            .Element("order", static_cast<int64_t>(row))
+            .Close();
+    }
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::TextEntryIndex(const httplib::Request& req, httplib::Response& res) {
+    // The list of a search inside entries is positioned on its best hit, its first row.
+    const auto hits = TextHits(req);
+    XmlAnswer answer("entry_index");
+    if (!hits->empty()) {
+        answer.Element("selected_order", 0);
+    }
+    answer.Element("relative_index", hits->empty() ? -1 : 0);
     Answer(res, answer.Finish());
 }
 

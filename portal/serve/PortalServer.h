@@ -8,6 +8,7 @@ namespace httplib {
 class Server;
 }
 class EntryReader;
+class FullTextSearch;
 class MessagesFile;
 class PortalHandlers;
 class QueryEngine;
@@ -54,6 +55,7 @@ public:
     const SearchIndex& Index() const { return *m_index; }
     QueryEngine& Engine() { return *m_engine; }
     EntryReader& Reader() { return *m_reader; }
+    FullTextSearch& Text() { return *m_text; }
 
     static std::string DefaultSiteDir();
 
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<SearchIndex> m_index;
     std::unique_ptr<QueryEngine> m_engine;
     std::unique_ptr<EntryReader> m_reader;
+    std::unique_ptr<FullTextSearch> m_text;
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
     std::unique_ptr<PortalHandlers> m_handlers;

@@ -11,7 +11,11 @@
 
 // Writes a new store: dictionaries with their icons, entries with their XHTML, and at the end
 // the fixed global order of all headwords (Slovene collation, case-insensitive, ties by
-// dictionary id and entry id) whose ranks are the `order` keys the service hands out.
+// dictionary id and entry id) whose ranks are the `order` keys the service hands out, and the
+// index of the text inside entries (FullTextTable). A text that several entries share is
+// indexed once, under the entry whose headword its heading begins with (a GCIDE article under
+// its own headword, not under one of the phrases it also explains), else under the first of
+// them in the global order.
 // Everything is written in one transaction; the file appears under its final name only when
 // Finish has succeeded, so an interrupted run leaves the previous store untouched.
 class StoreWriter {
@@ -40,7 +44,16 @@ private:
         std::string headword;
         int dictionaryId;
         uint32_t entryId;
+        uint32_t textId;
     };
+    // Of each text: the entry (index in m_pending) whose headword its heading begins with, the
+    // longest such headword.
+    struct Shown {
+        uint32_t pending = UINT32_MAX;
+        uint32_t length = 0;
+    };
+
+    void WriteFullText(const std::vector<uint32_t>& order);
 
     std::string m_path;
     std::string m_partPath;
@@ -50,5 +63,10 @@ private:
     std::unique_ptr<SqliteDb::Statement> m_insertText;
     int64_t m_texts = 0;
     std::vector<Pending> m_pending;
+    // The heading keys of the texts (HeadingKey), one after another; m_headingEnds[t] is where
+    // the key of text t + 1 ends.
+    std::string m_headings;
+    std::vector<uint32_t> m_headingEnds;
+    std::vector<Shown> m_shown;
     bool m_finished = false;
 };

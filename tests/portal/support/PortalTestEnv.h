@@ -17,6 +17,11 @@ public:
         int dictionary;
         std::string text;
     };
+    struct Entry {
+        int dictionary;
+        std::string headword;
+        std::string body; // plain text; "=K" shares the text of the K-th entry (from 0)
+    };
     struct Answer {
         int status = 0;
         std::string body;
@@ -31,6 +36,9 @@ public:
     // Writes a store with these headwords (entry ids count from 1 per dictionary in list order)
     // and the dictionaries 3, 7 and 12 (plus any other the list names).
     std::string MakeStore(const std::vector<Headword>& headwords, const std::string& name = "test.db");
+    // Writes a store of entries with texts of their own: the headword in bold in the heading,
+    // then the body as a paragraph (a line break in it starts another). Dictionaries as above.
+    std::string MakeEntryStore(const std::vector<Entry>& entries, const std::string& name = "text.db");
     // The small fixed store that the matching and ordering tables are written against.
     std::string MakeTableStore();
     std::string WriteFile(const std::string& name, const std::string& text);

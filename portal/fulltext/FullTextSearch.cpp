@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -23,8 +25,35 @@ struct Collector {
     const std::vector<char>* member = nullptr; // by dictionary position; null: every dictionary
     const TextRelevance* relevance = nullptr;
     std::vector<TextRelevance::PhraseInText> phrases;
-    std::vector<uint64_t> keys; // TextRelevance::SortKey of each hit
+    std::vector<uint64_t>* keys = nullptr; // TextRelevance::SortKey of each hit
+    uint32_t lastRank = 0;
+    bool ascending = true; // whether the hits came in ascending rank
 };
+
+// Sorts the keys by their score half alone, keeping the order of equal scores: the hits came in
+// ascending rank, so ties stay in the global order. Three passes of a radix sort over the 32
+// bits take a fraction of what comparing whole keys takes for the hundreds of thousands of hits
+// of a common word.
+void SortByScore(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+    scratch.resize(keys.size());
+    for (const int shift : {32, 43, 54}) {
+        std::array<size_t, 2048> count{};
+        for (uint64_t k : keys) {
+            ++count[(k >> shift) & 2047];
+        }
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
+            continue; // one bucket holds them all: this digit orders nothing
+        }
+        size_t sum = 0;
+        for (size_t& c : count) {
+            sum += std::exchange(c, sum);
+        }
+        for (uint64_t k : keys) {
+            scratch[count[(k >> shift) & 2047]++] = k;
+        }
+        keys.swap(scratch);
+    }
+}
 
 // Called by the index for every text that matches: scores it from its row id (rank and length)
 // and where its phrases stand, and keeps it when its dictionary is chosen. Returns 0, so the
@@ -58,7 +87,9 @@ void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* 
         }
     }
     const double score = collector->relevance->Score(FullTextTable::Words(rowId), collector->phrases.data(), count);
-    collector->keys.push_back(TextRelevance::SortKey(score, rank));
+    collector->ascending = collector->ascending && (collector->keys->empty() || rank > collector->lastRank);
+    collector->lastRank = rank;
+    collector->keys->push_back(TextRelevance::SortKey(score, rank));
 }
 
 } // namespace
@@ -104,6 +135,18 @@ public:
     }
 
     SqliteDb& Db() { return m_db; }
+    // Kept from search to search, so that a common word's hundreds of thousands of hits do not
+    // take fresh memory every time; a very large one is given back.
+    std::vector<uint64_t>& Keys() { return m_keys; }
+    std::vector<uint64_t>& Scratch() { return m_scratch; }
+    void TrimBuffers() {
+        for (auto* buffer : {&m_keys, &m_scratch}) {
+            buffer->clear();
+            if (buffer->capacity() > (1u << 18)) {
+                buffer->shrink_to_fit();
+            }
+        }
+    }
 
     std::vector<std::string> Tokenize(std::string_view text) {
         std::vector<std::string> words;
@@ -143,6 +186,8 @@ private:
     Fts5Tokenizer* m_tokenizerInstance = nullptr;
     std::unique_ptr<SqliteDb::Statement> m_hits;
     std::unique_ptr<SqliteDb::Statement> m_count;
+    std::vector<uint64_t> m_keys;
+    std::vector<uint64_t> m_scratch;
 };
 
 FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, size_t cacheResults, size_t cacheRanks)
@@ -249,14 +294,21 @@ FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchI
     collector.member = all ? nullptr : &member;
     collector.relevance = &relevance;
     collector.phrases.resize(query.Phrases().size());
+    collector.keys = &connection.Keys();
+    collector.keys->clear();
     connection.Collect(query.Expression(), collector);
 
-    std::sort(collector.keys.begin(), collector.keys.end());
-    auto ranks = std::make_shared<std::vector<uint32_t>>();
-    ranks->reserve(collector.keys.size());
-    for (uint64_t k : collector.keys) {
-        ranks->push_back(static_cast<uint32_t>(k & 0xFFFFFFFFu));
+    std::vector<uint64_t>& keys = connection.Keys();
+    if (collector.ascending) {
+        SortByScore(keys, connection.Scratch());
+    } else {
+        std::sort(keys.begin(), keys.end());
     }
+    auto ranks = std::make_shared<std::vector<uint32_t>>(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        (*ranks)[i] = static_cast<uint32_t>(keys[i] & 0xFFFFFFFFu);
+    }
+    connection.TrimBuffers();
     result.ranks = std::move(ranks);
     m_cache.Put(key, result.ranks);
     return result;

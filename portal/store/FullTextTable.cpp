@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -43,11 +44,16 @@ uint8_t FullTextTable::SizeCode(uint32_t words) {
 }
 
 double FullTextTable::CodeWords(uint8_t code) {
-    if (code < kExact) {
-        return code;
-    }
-    // The middle of the step.
-    return kExact * std::pow(kStep, code - kExact + 0.5);
+    // Read for every hit of a search: worked out once.
+    static const std::array<double, 256> words = [] {
+        std::array<double, 256> table{};
+        for (size_t c = 0; c < table.size(); ++c) {
+            // The middle of the step.
+            table[c] = c < kExact ? static_cast<double>(c) : kExact * std::pow(kStep, static_cast<double>(c - kExact) + 0.5);
+        }
+        return table;
+    }();
+    return words[code];
 }
 
 uint32_t FullTextTable::CountWords(std::string_view text) {

@@ -67,11 +67,11 @@ bool AppendEntity(std::string& out, std::string_view entity) {
     return true;
 }
 
-// The visible text of the whole fragment, or with `firstBlockOnly` of its first paragraph alone.
-std::string Extract(std::string_view xhtml, bool firstBlockOnly) {
+} // namespace
+
+std::string EntryText::Visible(std::string_view xhtml) {
     std::string out;
     out.reserve(xhtml.size() / 2);
-    int depthInBlock = -1; // element depth inside the first block, -1 before it
     size_t i = 0;
     while (i < xhtml.size()) {
         const char c = xhtml[i];
@@ -82,68 +82,34 @@ std::string Extract(std::string_view xhtml, bool firstBlockOnly) {
             }
             std::string_view tag = xhtml.substr(i + 1, end - i - 1);
             i = end + 1;
-            const bool closing = !tag.empty() && tag[0] == '/';
-            const bool empty = !tag.empty() && tag.back() == '/';
-            if (closing) {
+            if (!tag.empty() && tag[0] == '/') {
                 tag.remove_prefix(1);
             }
             const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-            if (name.empty() || name[0] == '!' || name[0] == '?') {
-                continue; // a comment or declaration
-            }
-            const bool block = !InlineElement(name);
-            if (block && !out.empty() && out.back() != '\n') {
+            if (!name.empty() && name[0] != '!' && name[0] != '?' && !InlineElement(name) && !out.empty() &&
+                out.back() != '\n') {
                 out.push_back('\n');
             }
-            if (firstBlockOnly) {
-                if (depthInBlock < 0) {
-                    if (!closing && !empty && name == "p") {
-                        depthInBlock = 0;
-                    }
-                    continue;
-                }
-                if (closing && --depthInBlock < 0) {
-                    break;
-                }
-                if (!closing && !empty) {
-                    ++depthInBlock;
-                }
+            continue;
+        }
+        if (c == '&') {
+            const size_t semicolon = xhtml.find(';', i);
+            if (semicolon != std::string_view::npos && semicolon - i <= 10 &&
+                AppendEntity(out, xhtml.substr(i + 1, semicolon - i - 1))) {
+                i = semicolon + 1;
+            } else {
+                out.push_back('&');
+                ++i;
             }
             continue;
         }
         const size_t next = xhtml.find_first_of("<&", i);
         const size_t stop = next == std::string_view::npos ? xhtml.size() : next;
-        if (!firstBlockOnly || depthInBlock >= 0) {
-            if (c == '&') {
-                const size_t semicolon = xhtml.find(';', i);
-                if (semicolon != std::string_view::npos && semicolon - i <= 10 &&
-                    AppendEntity(out, xhtml.substr(i + 1, semicolon - i - 1))) {
-                    i = semicolon + 1;
-                    continue;
-                }
-                out.push_back('&');
-                ++i;
-                continue;
-            }
-            out.append(xhtml.substr(i, stop - i));
-        } else if (c == '&') {
-            ++i;
-            continue;
-        }
+        out.append(xhtml.substr(i, stop - i));
         i = stop;
     }
     while (!out.empty() && out.back() == '\n') {
         out.pop_back();
     }
     return out;
-}
-
-} // namespace
-
-std::string EntryText::Visible(std::string_view xhtml) {
-    return Extract(xhtml, false);
-}
-
-std::string EntryText::Heading(std::string_view xhtml) {
-    return Extract(xhtml, true);
 }

@@ -24,7 +24,7 @@ void FullTextTable::Create(SqliteDb& db) {
     }
     sql += "');";
     // Large in-memory batches and one final merge write the index faster than many small ones.
-    sql += std::string("INSERT INTO ") + Name + "(" + Name + ", rank) VALUES('hashsize', 67108864);";
+    sql += std::string("INSERT INTO ") + Name + "(" + Name + ", rank) VALUES('hashsize', 8388608);";
     sql += std::string("CREATE TABLE ") + InfoName + "(texts INTEGER NOT NULL, words INTEGER NOT NULL);";
     db.Exec(sql.c_str());
 }

@@ -2,7 +2,6 @@
 
 #include "portal/store/EntryText.h"
 #include "portal/store/FullTextTable.h"
-#include "portal/store/FullTextWriter.h"
 #include "portal/store/TextCompression.h"
 #include "portal/text/SlovenianCollator.h"
 #include "portal/text/TextFolding.h"
@@ -72,9 +71,11 @@ StoreWriter::StoreWriter(std::string path, Progress progress)
     m_insertEntry =
         std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
     m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
+    m_fullText = std::make_unique<FullTextWriter>(m_partPath + ".text");
 }
 
 StoreWriter::~StoreWriter() {
+    m_fullText.reset();
     if (!m_finished) {
         m_insertEntry.reset();
         m_insertText.reset();
@@ -98,7 +99,10 @@ void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& i
 int64_t StoreWriter::AddText(const std::string& html) {
     m_insertText->Bind(1, ++m_texts).BindBlob(2, TextCompression::Compress(html));
     m_insertText->Run();
-    m_headings += HeadingKey(EntryText::Heading(html));
+    // The heading is the first paragraph, the first line of the visible text.
+    const std::string visible = EntryText::Visible(html);
+    m_headings += HeadingKey(std::string_view(visible).substr(0, visible.find('\n')));
+    m_fullText->Keep(visible);
     m_headingEnds.push_back(static_cast<uint32_t>(m_headings.size()));
     m_shown.emplace_back();
     return m_texts;
@@ -145,7 +149,8 @@ void StoreWriter::WriteFullText(const std::vector<uint32_t>& order) {
             texts.emplace_back(static_cast<uint32_t>(rank), static_cast<int64_t>(m_pending[order[rank]].textId));
         }
     }
-    FullTextWriter::Build(*m_db, texts, m_progress);
+    m_fullText->Build(*m_db, texts, m_progress);
+    m_fullText.reset();
 }
 
 void StoreWriter::Finish() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portal/store/FullTextWriter.h"
 #include "portal/store/SqliteDb.h"
 #include "portal/text/DictionaryInfo.h"
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<SqliteDb> m_db;
     std::unique_ptr<SqliteDb::Statement> m_insertEntry;
     std::unique_ptr<SqliteDb::Statement> m_insertText;
+    std::unique_ptr<FullTextWriter> m_fullText;
     int64_t m_texts = 0;
     std::vector<Pending> m_pending;
     // The heading keys of the texts (HeadingKey), one after another; m_headingEnds[t] is where

@@ -1,5 +1,5 @@
-// The visible text of entry XHTML that the full-text index is made of, and the heading that
-// tells which of the entries sharing a text it is shown under.
+// The visible text of entry XHTML that the full-text index is made of (its first line the
+// heading that tells which of the entries sharing a text it is shown under), and its words.
 #include "portal/store/EntryText.h"
 #include "portal/store/FullTextTable.h"
 
@@ -24,12 +24,6 @@ TEST(EntryTextTest, BlocksPartWordsAndInlineMarkupDoesNot) {
     for (const auto& [html, visible] : rows) {
         EXPECT_EQ(EntryText::Visible(html), visible) << html;
     }
-}
-
-TEST(EntryTextTest, HeadingIsTheFirstParagraph) {
-    EXPECT_EQ(EntryText::Heading(kGcide), "Ta″ble (tā″b'l), n.");
-    EXPECT_EQ(EntryText::Heading("<div class=\"entry\"><p><b>a</b> <i>b</i></p><p>c</p></div>"), "a b");
-    EXPECT_EQ(EntryText::Heading("<div><pre>x</pre></div>"), "");
 }
 
 TEST(EntryTextTest, WordsAreCountedAsTheIndexSplitsThem) {

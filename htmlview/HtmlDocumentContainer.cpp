@@ -4,6 +4,7 @@
 #include "htmlview/HtmlElement.h"
 #include "htmlview/HtmlListNumbers.h"
 #include "htmlview/HtmlMasterCss.h"
+#include "htmlview/HtmlNestingLimit.h"
 #include "htmlview/HtmlStyleElement.h"
 #include "htmlview/HtmlStyleText.h"
 
@@ -66,8 +67,10 @@ void HtmlDocumentContainer::Reset(const QUrl& baseUrl) {
 }
 
 std::shared_ptr<litehtml::document> HtmlDocumentContainer::CreateDocument(const QString& html) {
+    // litehtml recurses over its tree: a page nested thousands deep would overflow the stack.
+    const QByteArray page = HtmlNestingLimit::Bounded(html.toUtf8());
     std::shared_ptr<litehtml::document> document =
-        litehtml::document::createFromUTF8(html.toUtf8().constData(), this, &m_context);
+        litehtml::document::createFromUTF8(page.constData(), this, &m_context);
     if (document)
         HtmlListNumbers::Apply(document->root());
     return document;
@@ -147,8 +150,9 @@ litehtml::uint_ptr HtmlDocumentContainer::create_font(const litehtml::tchar_t* f
     return reinterpret_cast<litehtml::uint_ptr>(font);
 }
 
-void HtmlDocumentContainer::delete_font(litehtml::uint_ptr) {
-    // Fonts belong to the cache and serve the next document too.
+void HtmlDocumentContainer::delete_font(litehtml::uint_ptr font) {
+    // The cache keeps it a while for the next document, which mostly asks for the same fonts.
+    m_fonts.Release(Font(font));
 }
 
 int HtmlDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) {

@@ -36,8 +36,8 @@ public:
     // Gets the container ready for a new document: its pictures are forgotten and relative
     // addresses resolve against `baseUrl`.
     void Reset(const QUrl& baseUrl);
-    // A document of `html` drawn through this container, its ordered lists numbered; null when
-    // litehtml makes none.
+    // A document of `html` drawn through this container, its ordered lists numbered and its
+    // nesting bounded (HtmlNestingLimit); null when litehtml makes none.
     std::shared_ptr<litehtml::document> CreateDocument(const QString& html);
     void SetResourceLoader(ResourceLoader loader) { m_loader = std::move(loader); }
     const ResourceLoader& Loader() const { return m_loader; }

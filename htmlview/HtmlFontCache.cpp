@@ -27,7 +27,7 @@ const Generic* FindGeneric(const QString& name) {
 HtmlFont* HtmlFontCache::Font(const QString& families, int pixelSize, int weight, bool italic, unsigned decoration) {
     const QString key = families + QLatin1Char('|') + QString::number(pixelSize) + QLatin1Char('|') +
                         QString::number(weight) + QLatin1Char(italic ? 'i' : 'n') + QString::number(decoration);
-    auto& slot = m_fonts[key];
+    std::unique_ptr<Slot>& slot = m_slots[key];
     if (!slot) {
         QFont font;
         font.setFamilies(ResolveFamilies(families));
@@ -36,18 +36,57 @@ HtmlFont* HtmlFontCache::Font(const QString& families, int pixelSize, int weight
         font.setItalic(italic);
         // Unhinted advances are the same at every device pixel ratio, so the layout is too.
         font.setHintingPreference(QFont::PreferVerticalHinting);
-        slot = std::make_unique<HtmlFont>(font, decoration);
+        slot = std::make_unique<Slot>();
+        slot->key = key;
+        slot->font = std::make_unique<HtmlFont>(font, decoration);
+        m_owners.emplace(slot->font.get(), slot.get());
+    } else if (slot->users == 0) {
+        m_unused.erase(slot->unused);
     }
-    return slot.get();
+    ++slot->users;
+    return slot->font.get();
+}
+
+void HtmlFontCache::Release(HtmlFont* font) {
+    const auto owner = m_owners.find(font);
+    if (owner == m_owners.end())
+        return;
+    Slot* slot = owner->second;
+    if (slot->font.get() != font || slot->users == 0 || --slot->users > 0)
+        return;
+    m_unused.push_front(slot);
+    slot->unused = m_unused.begin();
+    while (int(m_unused.size()) > MaxUnused) {
+        Slot* oldest = m_unused.back();
+        m_unused.pop_back();
+        Free(oldest);
+    }
+}
+
+void HtmlFontCache::Free(Slot* slot) {
+    m_owners.erase(slot->font.get());
+    for (const std::unique_ptr<HtmlFont>& styled : slot->styled)
+        m_owners.erase(styled.get());
+    m_slots.erase(slot->key);
 }
 
 HtmlFont* HtmlFontCache::Styled(HtmlFont* font, litehtml::border_style lineStyle, int underlineOffset) {
     if (!font || (lineStyle == font->LineStyle() && underlineOffset == font->UnderlineOffset()))
         return font;
-    auto& slot = m_styled[{font, int(lineStyle), underlineOffset}];
-    if (!slot)
-        slot = std::make_unique<HtmlFont>(font->Font(), font->Decoration(), lineStyle, underlineOffset);
-    return slot.get();
+    const auto owner = m_owners.find(font);
+    if (owner == m_owners.end())
+        return font;
+    Slot* slot = owner->second;
+    HtmlFont* base = slot->font.get();
+    if (lineStyle == base->LineStyle() && underlineOffset == base->UnderlineOffset())
+        return base;
+    for (const std::unique_ptr<HtmlFont>& styled : slot->styled) {
+        if (styled->LineStyle() == lineStyle && styled->UnderlineOffset() == underlineOffset)
+            return styled.get();
+    }
+    slot->styled.push_back(std::make_unique<HtmlFont>(base->Font(), base->Decoration(), lineStyle, underlineOffset));
+    m_owners.emplace(slot->styled.back().get(), slot);
+    return slot->styled.back().get();
 }
 
 QStringList HtmlFontCache::ResolveFamilies(const QString& cssList, const QString& fallbackGeneric) {

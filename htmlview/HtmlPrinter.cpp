@@ -70,7 +70,11 @@ void HtmlPrinter::DrawPart(QPainter* painter, int top, int bottom) const {
     const QRect clip(0, top, std::max(DocumentSize().width(), 1), bottom - top);
     painter->setClipRect(clip, Qt::IntersectClip);
     m_pContainer->BeginPaint(painter);
-    const litehtml::position area(clip.x(), clip.y(), clip.width(), clip.height());
+    // litehtml draws what touches the area too: the first line of the next page, whose top is
+    // this page's end, would go into the file unseen (cut off by the clip, but there for search,
+    // copy and screen readers, twice). Every line of the page reaches into the area inside its edges.
+    const int inset = clip.height() > 2 ? 1 : 0;
+    const litehtml::position area(clip.x(), clip.y() + inset, clip.width(), clip.height() - 2 * inset);
     m_pDocument->draw(reinterpret_cast<litehtml::uint_ptr>(painter), 0, 0, &area);
     m_pContainer->EndPaint();
     painter->restore();

@@ -7,6 +7,7 @@
 #include "search/CFailurePage.h"
 #include "search/CSearchHost.h"
 #include "service/CPortalApi.h"
+#include "service/RequestBackOff.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,9 +45,10 @@ bool CBesedkoView::ShowHtml(const QString& fragment) {
 
 void CBesedkoView::OnInitialUpdate() {
     // The address comes from the service: only a web page may open here, never a local file
-    // or a script address.
+    // or a script address. The welcome page is the last step of the start-up, not an action of
+    // its own: after a request of the start-up that got no answer, it is not asked for either.
     if (WebAddress::IsWebAddress(m_host.WelcomeUrl()))
-        ShowWebPage(WebAddress::ToUrl(m_host.WelcomeUrl()));
+        LoadWebPage(WebAddress::ToUrl(m_host.WelcomeUrl()));
     else
         m_host.SetPageMode(CSearchHost::PageEntries);
 }
@@ -54,17 +56,39 @@ void CBesedkoView::OnInitialUpdate() {
 void CBesedkoView::ShowWebPage(const QUrl& address) {
     if (!WebAddress::IsWebAddress(address.toString()))
         return;
+    m_host.Api().BeginAction(); // a page the user asked for
+    LoadWebPage(address);
+}
+
+void CBesedkoView::LoadWebPage(const QUrl& address) {
     m_host.SetPageMode(CSearchHost::PageWelcome);
-    const HttpClient::Response response = m_host.Api().Http().Get(address.toString(QUrl::FullyEncoded));
+    LoadFailure failure;
+    const HttpClient::Response response = GetFromSite(address, failure);
     m_webPage = address;
-    if (response.Ok()) {
+    if (!failure.Failed()) {
         SetHtml(QString::fromUtf8(response.body), address);
         return;
     }
     // The page did not come: say why, as for any request to the portal.
-    const QString page =
-        ComposePage(CFailurePage::Fragment(LoadFailure::FromResponse(response), address.toString()), m_host.CssPath());
+    const QString page = ComposePage(CFailurePage::Fragment(failure, address.toString()), m_host.CssPath());
     SetHtml(page);
+}
+
+HttpClient::Response CBesedkoView::GetFromSite(const QUrl& address, LoadFailure& failure) {
+    // The site is the portal's: a request that got no answer holds back the rest of the action,
+    // the page's other pictures and stylesheets as much as the service's own requests, so that
+    // a stalled site freezes the window for one time-out, not one for every resource.
+    RequestBackOff& backOff = *m_host.Api().BackOff();
+    if (!backOff.MaySend()) {
+        failure = {LoadFailure::Kind::Skipped, 0, QStringLiteral("not sent: a request of this action failed")};
+        return {};
+    }
+    const HttpClient::Response response = m_host.Api().Http().Get(address.toString(QUrl::FullyEncoded));
+    failure = LoadFailure::FromResponse(response);
+    // An error status is an answer: a missing picture says nothing of the rest of the site.
+    if (!response.transferred && !response.tooLarge)
+        backOff.Record(failure);
+    return response;
 }
 
 QByteArray CBesedkoView::LoadResource(const QUrl& address) {
@@ -80,8 +104,9 @@ QByteArray CBesedkoView::LoadResource(const QUrl& address) {
                           address.port() == m_webPage.port();
     if (!sameSite || !WebAddress::IsWebAddress(address.toString()))
         return {};
-    const HttpClient::Response response = m_host.Api().Http().Get(address.toString(QUrl::FullyEncoded));
-    return response.Ok() ? QByteArray::fromStdString(response.body) : QByteArray();
+    LoadFailure failure;
+    const HttpClient::Response response = GetFromSite(address, failure);
+    return failure.Failed() ? QByteArray() : QByteArray::fromStdString(response.body);
 }
 
 QByteArray CBesedkoView::Stylesheet(const QString& path) {

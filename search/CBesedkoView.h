@@ -1,6 +1,8 @@
 #pragma once
 
 #include "htmlview/HtmlView.h"
+#include "platform/HttpClient.h"
+#include "service/LoadFailure.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,8 +27,8 @@ public:
     bool ShowHtml(const QString& fragment);
     // The first update at the end of start-up: opens the welcome page if the service named one.
     void OnInitialUpdate();
-    // A page of the portal's web site (the welcome page, the help page), shown until the next
-    // entry replaces it.
+    // A page of the portal's web site that the user asked for (the help page, a link of a page
+    // shown), shown until the next entry replaces it; a user action of its own.
     void ShowWebPage(const QUrl& address);
     // The web page shown, empty while an entry (or nothing) is shown.
     const QUrl& WebPage() const { return m_webPage; }
@@ -55,6 +57,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Fetches and shows a page of the portal's web site.
+    void LoadWebPage(const QUrl& address);
+    // One request to the portal's site, held back like the service's requests after one that got
+    // no answer; `failure` says why nothing usable came (kind None for a 2xx answer).
+    HttpClient::Response GetFromSite(const QUrl& address, LoadFailure& failure);
     // What a page may load: for an entry the stylesheet file alone, for a web page what its own
     // site serves over http(s).
     QByteArray LoadResource(const QUrl& address);

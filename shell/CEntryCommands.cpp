@@ -34,6 +34,16 @@ QString Shown(const QString& selection) {
     return line.size() <= LongestShownSelection ? line : line.left(LongestShownSelection - 1) + QChar(0x2026);
 }
 
+bool IsEditKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const int code = key.key();
+    return (ctrl && (code == Qt::Key_C || code == Qt::Key_X || code == Qt::Key_V || code == Qt::Key_Z ||
+                     code == Qt::Key_A || code == Qt::Key_Insert)) ||
+           (shift && (code == Qt::Key_Insert || code == Qt::Key_Delete));
+}
+
 } // namespace
 
 CEntryCommands::CEntryCommands(CBesedkoView& view, SettingsStore& settings, QWidget* window)
@@ -194,6 +204,10 @@ bool CEntryCommands::HandleWheel(const QWheelEvent& wheel) {
 
 bool CEntryCommands::FindFieldHasFocus() const {
     return m_pFindBar->isVisible() && m_pFindBar->Field()->hasFocus();
+}
+
+bool CEntryCommands::KeyBelongsToFindField(const QKeyEvent& key) const {
+    return FindFieldHasFocus() && IsEditKey(key);
 }
 
 bool CEntryCommands::PrintTo(QPagedPaintDevice& device) const {

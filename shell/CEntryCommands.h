@@ -44,8 +44,9 @@ public:
     bool HandleKey(const QKeyEvent& key);
     // Ctrl with the wheel zooms; true when it did.
     bool HandleWheel(const QWheelEvent& wheel);
-    // While the find bar's field has the focus, the edit keys are the field's own.
     bool FindFieldHasFocus() const;
+    // While the find bar's field has the focus, the edit keys are the field's own: true for them.
+    bool KeyBelongsToFindField(const QKeyEvent& key) const;
 
     // The name offered when saving, without its extension (the headword shown).
     void SetDocumentName(std::function<QString()> name) { m_documentName = std::move(name); }

@@ -56,7 +56,7 @@ CMainFrame::CMainFrame(Environment environment)
     m_nPageMode = 2;
     m_strWelcomeUrl.clear();
     WriteStylesheetFile();
-    FollowPalette();
+    m_palette.Follow();
     m_bAlwaysOnTop = m_settings.ReadProfileInt(QStringLiteral("AlwaysOnTop"), 0);
     m_bCheckClipboard = m_settings.ReadProfileInt(QStringLiteral("CheckClipboard"), 0);
 
@@ -96,9 +96,6 @@ CMainFrame::~CMainFrame() {
     delete takeCentralWidget();
     m_pView = nullptr;
     m_wndCaptionBar = nullptr;
-    // The dark copy of the stylesheet is this window's alone.
-    if (!m_strDarkCssPath.isEmpty())
-        QFile::remove(m_strDarkCssPath);
     // A splash that is still fading goes with the frame.
     if (m_pSplash)
         delete m_pSplash.data();

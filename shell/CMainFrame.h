@@ -4,7 +4,10 @@
 #include "search/CSearchHost.h"
 #include "service/CIconCache.h"
 #include "service/CPortalApi.h"
-#include "shell/CHistory.h"
+#include "shell/CDesktopPalette.h"
+#include "shell/CDesktopPaletteHost.h"
+#include "shell/CHistoryHost.h"
+#include "shell/CHistoryNavigator.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,12 +21,12 @@
 
 class CBesedkoView;
 class CEntryCommands;
+class CListCommands;
 class CMyOutlookBar;
 class CSplashScreenEx;
 class HttpClient;
 class QKeyEvent;
 class IskalnoOknoInSeznam;
-class QMenu;
 class MyCMFCCaptionBar;
 class MyToolbar;
 class SettingsStore;
@@ -41,10 +44,18 @@ struct CMainFrameEnvironment {
 
 // The main window. Owns for the whole run the service client, the icon cache, the toolbar,
 // the left pane with the search pane, the caption bar and the entry view, and wires them.
+// Beside them it owns the helpers that go beyond looking words up: the way back and forward,
+// the entry's and the list's commands, and the desktop's colours.
 //
-// The search widgets reach it only through CSearchHost, the filter editor through
-// CFilterEditorHost. Keep declarations grouped by the file that implements them.
-class CMainFrame : public QMainWindow, public CSearchHost, public CFilterEditorHost {
+// Each part reaches the window through an interface of its own: the search widgets through
+// CSearchHost, the filter editor through CFilterEditorHost, the way back and forward through
+// CHistoryHost, the desktop's colours through CDesktopPaletteHost. Keep declarations grouped by
+// the file that implements them.
+class CMainFrame : public QMainWindow,
+                   public CSearchHost,
+                   public CFilterEditorHost,
+                   public CHistoryHost,
+                   public CDesktopPaletteHost {
     Q_OBJECT
 public:
     using Environment = CMainFrameEnvironment;
@@ -62,6 +73,14 @@ public:
     int ShowNewsDialog();
     // Opens an address with the desktop's handler; only http and https addresses are opened.
     bool OpenWebAddress(const QString& address);
+    // The window's parts, made by OnCreate (null before).
+    MyToolbar* ToolBar() const { return m_wndToolBar; }
+    CMyOutlookBar* OutlookBar() const { return m_wndOutlookBar; }
+    IskalnoOknoInSeznam* SearchPane() const { return m_wndSearchPane; }
+    MyCMFCCaptionBar* CaptionBar() const { return m_wndCaptionBar; }
+    const CIconCache& Icons() const { return m_icons; }
+    // The splash while it shows; null once it has closed or was never made.
+    QPointer<CSplashScreenEx> Splash() const { return m_pSplash; }
 
     // --- shell/: commands, filter selector, clipboard (CMainFrameCommands.cpp) ----------------
     void FillFilterCombo(int number);
@@ -72,6 +91,7 @@ public:
     void SelectFilterByKey(int key);
     void OnEditFilters();
     void OnAlwaysOnTop();
+    int AlwaysOnTop() const { return m_bAlwaysOnTop; }
     void OnCheckClipboard();
     void OnHelp();
     void OnClipboardChanged();
@@ -126,33 +146,16 @@ public:
     int PageMode() const override { return m_nPageMode; }
     void SetPageMode(int mode) override { m_nPageMode = mode; }
     CPortalApi& Api() override { return m_api; }
-    QString CssPath() const override { return EntryCssPath(); }
+    QString CssPath() const override { return m_palette.EntryCssPath(); }
     QString WelcomeUrl() const override { return m_strWelcomeUrl; }
     void FocusSearchInput() override;
 
-    // --- beyond the core: history, zoom, find, print, menus, a dark desktop ---------------------
-    // (CMainFrameHabits.cpp)
+    // --- the helpers beyond looking words up, and their wiring (CMainFrameHabits.cpp) ----------
     void CreateHabits();
+    CHistoryNavigator& HistoryNavigator() { return m_history; }
+    const CDesktopPalette& DesktopPalette() const { return m_palette; }
     CEntryCommands* EntryCommands() const { return m_pEntryCommands; }
-    // Looks `word` up as Enter in the input box does.
-    void LookUpWord(const QString& word);
-    void ShowListMenu(const QPoint& position);
-    // Keys and mouse buttons taken before the controls see them: an answer when taken (true:
-    // consumed, false: the focused control has it), nothing when they are not ours.
-    std::optional<bool> PreTranslateHabitKey(QKeyEvent* key);
-    bool PreTranslateHabitMouse(QObject* watched, QEvent* event);
-    // The stylesheet entry pages link: a copy with dark colours while the desktop is dark.
-    QString EntryCssPath() const;
-    bool DarkDesktop() const { return m_bDark; }
-    void FollowPalette();
-    // (CMainFrameHistory.cpp)
-    CHistory& History() { return m_history; }
-    void RecordHistoryStep(int row); // after an entry was shown
-    void OnBack();
-    void OnForward();
-    void GoToStep(const CHistory::Step& step);
-    void FillHistoryMenu(QMenu& menu);
-    void UpdateHistoryButtons();
+    void LookUpWord(const QString& word) override;
 
 private:
     // Made before everything else: the icon cache and the service client use them.
@@ -160,23 +163,13 @@ private:
     std::unique_ptr<SettingsStore> m_ownSettings;
     SettingsStore& m_settings;
     std::shared_ptr<HttpClient> m_http;
+    CIconCache m_icons;
 
 public:
-    // --- state read and written by the other parts -------------------------------------------
-    CIconCache m_icons;
-    QString m_strCssPath;
-    QRect m_rcSizeMove;
-    QPointer<CSplashScreenEx> m_pSplash; // the splash deletes itself when it closes
-    int m_nPageMode = 2;                 // 2 start-up, 1 entries shown, 5 welcome page shown
-    QString m_strWelcomeUrl;
-    int m_bAlwaysOnTop = 0;
-    int m_bCheckClipboard = 0;
+    // --- what the other parts and the tests read and write -------------------------------------
+    QString m_strCssPath; // the stylesheet entry pages link on a light desktop
+    int m_nPageMode = 2;  // 2 start-up, 1 entries shown, 5 welcome page shown
     CPortalApi m_api;
-    MyToolbar* m_wndToolBar = nullptr;
-    CMyOutlookBar* m_wndOutlookBar = nullptr;
-    MyCMFCCaptionBar* m_wndCaptionBar = nullptr;
-    IskalnoOknoInSeznam* m_wndSearchPane = nullptr;
-    CBesedkoView* m_pView = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -184,16 +177,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    enum class Pane { None, Input, List, View };
-    Pane FocusedPane() const;
-    void OnTabReleased();
-    void OnSizeMoveStep(const QRect& before);
-    void UpdateMinimumSize();
-    // The window's size, place and maximised state, kept in the profile from one run to the next.
-    static constexpr const char* WindowGeometryKey = "WindowGeometry";
-    void SaveWindowGeometry();
-    bool RestoreWindowGeometry();
-
+    // (CMainFrame.cpp)
     void CreateSplash();
     void PlaceOnScreen();
     void WriteStylesheetFile();
@@ -203,7 +187,42 @@ private:
     void InitialUpdate();
     bool EndStart(); // the start ends here with exit code 1
 
+    // (CMainFrameKeys.cpp, CMainFrameSize.cpp)
+    enum class Pane { None, Input, List, View };
+    Pane FocusedPane() const;
+    void OnTabReleased();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnSizeMoveStep(const QRect& before);
+    void UpdateMinimumSize();
+    // The window's size, place and maximised state, kept in the profile from one run to the next.
+    static constexpr const char* WindowGeometryKey = "WindowGeometry";
+    void SaveWindowGeometry();
+    bool RestoreWindowGeometry();
+
+    // (CMainFrameHabits.cpp) Keys and mouse buttons taken before the controls see them: an
+    // answer when taken (true: consumed, false: the focused control has it), nothing when they
+    // are not the helpers'.
+    std::optional<bool> PreTranslateHabitKey(QKeyEvent* key);
+    bool PreTranslateHabitMouse(QObject* watched, QEvent* event);
+    // The headword of the row selected in the list; empty when none is.
+    QString SelectedHeadword();
+    // What the way back and forward and the desktop's colours ask of the window.
+    int CurrentFilterNumber() const override;
+    void SelectFilterWithoutSearch(int number) override;
+    void ShowRow(const QString& word, int row) override;
+    void EnableHistoryButtons(bool back, bool forward) override;
+    QString LightCssPath() const override { return m_strCssPath; }
+
+    QRect m_rcSizeMove;
+    QPointer<CSplashScreenEx> m_pSplash; // the splash deletes itself when it closes
+    QString m_strWelcomeUrl;
+    int m_bAlwaysOnTop = 0;
+    int m_bCheckClipboard = 0;
+    MyToolbar* m_wndToolBar = nullptr;
+    CMyOutlookBar* m_wndOutlookBar = nullptr;
+    MyCMFCCaptionBar* m_wndCaptionBar = nullptr;
+    IskalnoOknoInSeznam* m_wndSearchPane = nullptr;
+    CBesedkoView* m_pView = nullptr;
 
     class QVBoxLayout* m_pClientLayout = nullptr; // the caption bar above the entry view
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
@@ -211,9 +230,9 @@ private:
     int m_nExitCode = 0;
     bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
 
-    CHistory m_history{m_settings};
-    bool m_bGoingThroughHistory = false; // the entries shown now are no new steps
-    CEntryCommands* m_pEntryCommands = nullptr;
-    bool m_bDark = false;
-    QString m_strDarkCssPath; // written the first time the desktop is dark
+    // The helpers.
+    CHistoryNavigator m_history{*this, m_settings};
+    CDesktopPalette m_palette{*this};
+    CEntryCommands* m_pEntryCommands = nullptr; // children of the window
+    CListCommands* m_pListCommands = nullptr;
 };

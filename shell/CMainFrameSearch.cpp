@@ -121,7 +121,7 @@ void CMainFrame::ShowEntry(int row) {
     const int dictionary = m_api.GetHitDictionaryId(row, text);
     m_icons.ApiDictionaryIcon(dictionary);
     view->ShowHtml(html);
-    RecordHistoryStep(row);
+    m_history.RecordStep(row);
     if (m_nPageMode == 1 && m_wndCaptionBar) {
         m_wndCaptionBar->SetImageToolTip(QStringLiteral("Slovar tooltip"), QString());
         const QString name = m_api.GetDictionaryNameById(dictionary);

@@ -141,15 +141,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double createdMs = startTimer.nsecsElapsed() / 1e6;
-    PaintWatch listPainted(frame.m_wndSearchPane->m_pList->viewport());
-    DrawCount viewPainted(frame.m_pView);
+    PaintWatch listPainted(frame.SearchPane()->m_pList->viewport());
+    DrawCount viewPainted(frame.FindEntryView());
     frame.resize(900, 600);
     frame.show();
     const bool drawn = WaitUntil([&] { return listPainted.count > 0 && viewPainted.count > 0; });
     const double startMs = startTimer.nsecsElapsed() / 1e6;
-    CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
-    VnosnoOknoIztocnica* input = frame.m_wndSearchPane->m_pInput;
-    const int allRows = frame.m_wndSearchPane->m_nResultCount;
+    CInfiniteListView* list = frame.SearchPane()->m_pList;
+    VnosnoOknoIztocnica* input = frame.SearchPane()->m_pInput;
+    const int allRows = frame.SearchPane()->m_nResultCount;
     std::printf("start: application %.1f ms; window made with its start-up requests %.1f ms; list and entry drawn "
                 "%.1f ms after the window was begun%s; %d rows for \"*\", %zu dictionaries, resident %ld kB\n",
                 appMs, createdMs, startMs, drawn ? "" : " (NOT DRAWN)", allRows, frame.m_api.m_dictionaries.size(),

@@ -1,5 +1,6 @@
 #include "portal/format/EntryFormatter.h"
 
+#include "portal/format/EntryMarkup.h"
 #include "portal/format/FreeDictFormatter.h"
 #include "portal/format/GcideFormatter.h"
 #include "portal/format/ProseFormatter.h"
@@ -32,7 +33,10 @@ EntryFormatter::Family EntryFormatter::FamilyOf(std::string_view databasePath) {
     return Family::Plain;
 }
 
-std::string EntryFormatter::Format(std::string_view rawText, Family family) {
+namespace {
+
+std::string FormatFamily(std::string_view rawText, EntryFormatter::Family family) {
+    using Family = EntryFormatter::Family;
     std::string text = TextFolding::ToValidUtf8(rawText);
     // A carriage return would reach the client as a line break; at a line's end it is dropped
     // with the line's trailing blanks, anywhere else it is a blank.
@@ -54,4 +58,30 @@ std::string EntryFormatter::Format(std::string_view rawText, Family family) {
         break;
     }
     return ProseFormatter::Plain(text);
+}
+
+} // namespace
+
+std::string EntryFormatter::Format(std::string_view rawText, Family family, std::string_view headword) {
+    std::string html = FormatFamily(rawText, family);
+    // Every family opens the entry with a heading whose bold text is the headword as the article
+    // spells it. An article with nothing to show (only blanks, control characters or references
+    // to nothing) gives no such text, and then the headword it was indexed under takes its place.
+    static constexpr std::string_view kOpen = "<div class=\"entry\">";
+    static constexpr std::string_view kHeading = "<p class=\"headword\">";
+    static constexpr std::string_view kEmptyBold = "<b></b>";
+    if (headword.empty() || !html.starts_with(kOpen)) {
+        return html;
+    }
+    const std::string bold = EntryMarkup::Tagged("b", EntryMarkup::Escaped(headword));
+    const std::string_view rest = std::string_view(html).substr(kOpen.size());
+    const size_t at = kOpen.size() + kHeading.size();
+    if (!rest.starts_with(kHeading)) {
+        html.insert(kOpen.size(), EntryMarkup::HeadingParagraph(bold));
+    } else if (rest.substr(kHeading.size()).starts_with(kEmptyBold)) {
+        html.replace(at, kEmptyBold.size(), bold);
+    } else if (!rest.substr(kHeading.size()).starts_with("<b>")) {
+        html.insert(at, rest.substr(kHeading.size()).starts_with("</p>") ? bold : bold + " ");
+    }
+    return html;
 }

@@ -17,5 +17,7 @@ public:
     // The family of a dictd database, told by its file name ("gcide", "wn", "freedict-slv-eng");
     // Plain for a name of no known family.
     static Family FamilyOf(std::string_view databasePath);
-    static std::string Format(std::string_view text, Family family = Family::Plain);
+    // `headword` heads an article that has nothing to show (only blanks or control characters),
+    // so that every entry still names its word.
+    static std::string Format(std::string_view text, Family family = Family::Plain, std::string_view headword = {});
 };

@@ -14,10 +14,8 @@ std::string Shown(std::string_view text, const EntryMarkup::InlineRules& rules) 
 
 } // namespace
 
-void EntryMarkup::Heading(std::string_view inlineHtml) {
-    m_heading = "<p class=\"headword\">";
-    m_heading += inlineHtml;
-    m_heading += "</p>";
+std::string EntryMarkup::HeadingParagraph(std::string_view inlineHtml) {
+    return "<p class=\"headword\">" + std::string(inlineHtml) + "</p>";
 }
 
 void EntryMarkup::Paragraph(std::string_view inlineHtml, std::string_view cssClass) {

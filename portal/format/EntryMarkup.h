@@ -19,7 +19,8 @@ public:
     };
 
     // The heading: `inlineHtml` should start with the headword in <b>.
-    void Heading(std::string_view inlineHtml);
+    void Heading(std::string_view inlineHtml) { m_heading = HeadingParagraph(inlineHtml); }
+    static std::string HeadingParagraph(std::string_view inlineHtml);
     void Paragraph(std::string_view inlineHtml, std::string_view cssClass = {});
     // A paragraph that begins with a label in italics ("Synonyms:", "Note:").
     void Labelled(std::string_view label, std::string_view inlineHtml);

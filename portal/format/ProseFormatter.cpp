@@ -41,7 +41,9 @@ std::string ProseFormatter::Foldoc(std::string_view text) {
     for (; i < lines.size() && !lines[i].Blank(); ++i) {
         heading += heading.empty() ? Bold(lines[i].text) : ", " + EntryMarkup::Inline(lines[i].text);
     }
-    markup.Heading(heading);
+    if (!heading.empty()) {
+        markup.Heading(heading);
+    }
     ProseBody::Style style;
     style.blocks.indentedFrom = 4; // the text stands at 3, code and tables further in
     style.wrapWidth = 66;

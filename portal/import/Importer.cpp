@@ -68,7 +68,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
                 if (!headword.empty()) {
                     int64_t& text = texts[{entry.offset, entry.length}];
                     if (text == 0) {
-                        text = writer.AddText(EntryFormatter::Format(entry.text, family));
+                        text = writer.AddText(EntryFormatter::Format(entry.text, family, headword));
                     }
                     writer.AddEntry(item.info.id, ++entryId, headword, text);
                 }

@@ -29,12 +29,12 @@ class EditorDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(editorStart.Start());
-        Frame().m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
+        Frame().SearchPane()->m_pInput->setText(QStringLiteral("beseda"));
     }
 
     CMainFrame& Frame() { return editorStart.Frame(); }
     SettingsStore& Settings() { return editorStart.Settings(); }
-    QComboBox* Selector() { return Frame().m_wndToolBar->FilterCombo(); }
+    QComboBox* Selector() { return Frame().ToolBar()->FilterCombo(); }
     int Stored(const char* key) { return Settings().ReadProfileInt(QString::fromLatin1(key), -1); }
     QString StoredDictionaries(int number) {
         return Settings().ReadString(CPortalApi::FilterKey(number), QStringLiteral("slovarji"));
@@ -237,7 +237,7 @@ TEST(EditorFullStoreTest, SaveAsWithEveryNumberTakenStoresNothing) {
     ASSERT_TRUE(editorStart.Start());
     CMainFrame& frame = editorStart.Frame();
     ASSERT_EQ(frame.m_api.m_filters.size(), 100u);
-    frame.m_wndToolBar->FilterCombo()->setCurrentIndex(5);
+    frame.ToolBar()->FilterCombo()->setCurrentIndex(5);
 
     const auto editor = editorStart.NewEditor();
     editor->show();
@@ -252,8 +252,8 @@ TEST(EditorFullStoreTest, SaveAsWithEveryNumberTakenStoresNothing) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(frame.m_api.m_filters.size(), 100u);
     // The working selection is searched, but the selector shows "Vsi slovarji".
-    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->currentIndex(), 0);
-    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->currentText(), QStringLiteral("Vsi slovarji"));
+    EXPECT_EQ(frame.ToolBar()->FilterCombo()->currentIndex(), 0);
+    EXPECT_EQ(frame.ToolBar()->FilterCombo()->currentText(), QStringLiteral("Vsi slovarji"));
     EXPECT_EQ(editorStart.Settings().ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 0);
     EXPECT_EQ(Ids(frame.m_api.m_selection), std::vector<int>{7});
     ASSERT_EQ(editorStart.Searches().size(), 1u);
@@ -369,7 +369,7 @@ TEST(EditorEmptyCatalogueTest, ListsStayEmptyAndNothingCanBeOverwritten) {
 
 TEST_F(EditorDialogTest, EditCommandRunsTheEditorThenSearchesOnceMore) {
     ModalAnswerer answerer;
-    Frame().m_wndToolBar->Action(MyToolbar::EditFilters)->trigger();
+    Frame().ToolBar()->Action(MyToolbar::EditFilters)->trigger();
     EXPECT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("313")});
     EXPECT_EQ(answerer.Dialogs()[0].title, QStringLiteral("Urejanje filtrov"));
     // The editor's closing and the window after it: both name no dictionary.
@@ -383,7 +383,7 @@ TEST_F(EditorDialogTest, EditCommandRunsTheEditorThenSearchesOnceMore) {
 }
 
 TEST_F(EditorDialogTest, CtrlTwoOnAFreshProfileOpensTheEditor) {
-    VnosnoOknoIztocnica* input = Frame().m_wndSearchPane->m_pInput;
+    VnosnoOknoIztocnica* input = Frame().SearchPane()->m_pInput;
     input->setFocus();
     ModalAnswerer answerer;
     QTest::keyClick(input, Qt::Key_2, Qt::ControlModifier);

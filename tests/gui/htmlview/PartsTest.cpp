@@ -1,4 +1,6 @@
-// The view's parts on their own: font family lists, "data:" addresses, stylesheet text.
+// The view's parts on their own: font family lists and the fonts kept, "data:" addresses,
+// stylesheet text.
+#include "htmlview/HtmlDocumentContainer.h"
 #include "htmlview/HtmlFontCache.h"
 #include "htmlview/HtmlImageStore.h"
 #include "htmlview/HtmlStyleText.h"
@@ -58,6 +60,43 @@ TEST(FontCache, SizesWeightsStylesAndDecorationsAreFontsOfTheirOwn) {
     EXPECT_EQ(plain->TextWidth("beseda"), plain->TextWidth("beseda"));
     EXPECT_GT(plain->TextWidth("besede"), plain->TextWidth("bes"));
     EXPECT_EQ(plain->TextWidth(""), 0);
+}
+
+// An entry may ask for a font of every size; once it is gone, its fonts go too, but for a few
+// kept for the next entry.
+TEST(FontCache, TheFontsOfADocumentThatIsGoneAreFreed) {
+    HtmlDocumentContainer container;
+    QString sizes;
+    for (int px = 6; px < 2006; ++px)
+        sizes += QStringLiteral("<span style=\"font-size: %1px\">a</span>").arg(px);
+    {
+        const auto document =
+            container.CreateDocument(QStringLiteral("<html><body><p>") + sizes + QStringLiteral("</p></body></html>"));
+        ASSERT_TRUE(document);
+        document->render(800);
+        EXPECT_GE(container.Fonts().Count(), 2000) << "the fonts of a document are held while it lives";
+    }
+    const auto plain = container.CreateDocument(QStringLiteral("<html><body><p>miza <b>stol</b></p></body></html>"));
+    plain->render(800);
+    EXPECT_LE(container.Fonts().Count(), 50);
+}
+
+TEST(FontCache, AFontInUseStaysWhileOthersComeAndGo) {
+    HtmlFontCache cache;
+    HtmlFont* used = cache.Font(QStringLiteral("serif"), 16, 400, false, 1);
+    HtmlFont* dotted = cache.Styled(used, litehtml::border_style_dotted, HtmlFont::AutoOffset);
+    ASSERT_NE(dotted, used);
+    for (int px = 100; px < 1100; ++px)
+        cache.Release(cache.Font(QStringLiteral("serif"), px, 400, false, 0));
+    EXPECT_EQ(cache.Count(), HtmlFontCache::MaxUnused + 1);
+    EXPECT_EQ(cache.Font(QStringLiteral("serif"), 16, 400, false, 1), used);
+    EXPECT_EQ(cache.Styled(used, litehtml::border_style_dotted, HtmlFont::AutoOffset), dotted);
+    EXPECT_EQ(dotted->TextWidth("miza"), used->TextWidth("miza"));
+    // Two users now: the font stays until both give it up.
+    cache.Release(used);
+    for (int px = 100; px < 200; ++px)
+        cache.Release(cache.Font(QStringLiteral("serif"), px, 400, false, 0));
+    EXPECT_EQ(cache.Font(QStringLiteral("serif"), 16, 400, false, 1), used);
 }
 
 struct DataCase {

@@ -1,5 +1,6 @@
 // A page laid out again for paper: its own width, the print rules, and page ends between lines.
 #include "htmlview/HtmlPrinter.h"
+#include "tests/support/PdfText.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -66,9 +67,24 @@ TEST(PrintTest, LongDocumentPrintsOnSeveralPdfPages) {
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray pdf = file.readAll();
-    EXPECT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_GT(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // What was printed, read back: every paragraph once, in order, each page holding some, so
+    // that no page is blank and no line is lost or printed twice where a page ends.
+    const QStringList pages = PdfText::Pages(path);
+    ASSERT_GT(pages.size(), 1);
+    const QString all = pages.join(QLatin1Char('\n')).simplified();
+    qsizetype from = 0;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const QString start = QStringLiteral("Odstavek %1 z nekaj").arg(i);
+        const qsizetype at = all.indexOf(start, from);
+        ASSERT_GE(at, 0) << "missing or out of order";
+        EXPECT_EQ(all.count(start), 1);
+        from = at + start.size();
+    }
+    EXPECT_EQ(all.count(QStringLiteral("vrstico.")), 200);
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains(QStringLiteral("Odstavek"))) << "a page without a paragraph";
 
     HtmlPrinter nothing(QString(), QUrl(), {});
     QPdfWriter writer(dir.filePath(QStringLiteral("b.pdf")));

@@ -1,6 +1,7 @@
 // The entry view: the page is styled by the local stylesheet and loads nothing else; entries of
-// any size go in from memory; the welcome page comes from the portal's site and no entry
-// overwrites it; the focus rule; and a picture of the whole window after a search.
+// any size and depth go in from memory; the welcome page comes from the portal's site, no entry
+// overwrites it and a stalled site costs one time-out; the focus rule; and a picture of the
+// whole window after a search.
 #include "htmlview/HtmlTextMap.h"
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
@@ -8,6 +9,7 @@
 #include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "tests/gui/search/SearchWindow.h"
+#include "tests/support/PortalFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +40,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<SearchWindow>(40);
         ASSERT_TRUE(window->created);
-        view = window->frame->m_pView;
+        view = window->frame->FindEntryView();
         ASSERT_NE(view, nullptr);
         // A stylesheet whose effect is plain to see.
         cssPath = window->dir.filePath(QStringLiteral("CSS_test"));
@@ -80,6 +82,69 @@ TEST_F(EntryView, AnEntryOfAnySizeGoesInFromMemory) {
     EXPECT_GT(view->DocumentSize().height(), 100000);
     EXPECT_EQ(Corner(), QColor(10, 200, 30));
     EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("ENTRY_*")}).isEmpty());
+}
+
+TEST_F(EntryView, AnEntryNestedThousandsDeepShowsItsText) {
+    // A get-entry answer of 175 KB: 25,000 nested <b>, a word every thousand.
+    std::string html = "<p>vrh</p>";
+    for (int i = 0; i < 25000; ++i)
+        html += i % 1000 == 0 ? "<b>w" + std::to_string(i) + " " : std::string("<b>");
+    html += "dno";
+    for (int i = 0; i < 25000; ++i)
+        html += "</b>";
+    window->server.Route("/1.0/search/get-entry", TestServer::Reply{200, PortalFixtures::EntryXml(html)});
+    window->SearchFor(QStringLiteral("miza"));
+    const QString& text = view->TextMap().Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("vrh")));
+    EXPECT_TRUE(text.contains(QStringLiteral("w24000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("dno")));
+    EXPECT_EQ(Corner(), QColor(10, 200, 30)) << "the page is styled as any entry";
+}
+
+TEST_F(EntryView, AnEntryReadsNoLocalFileButTheStylesheet) {
+    // Files that exist, each of which would show if it were read: a red picture, a linked
+    // stylesheet, one the entry imports and one the program's stylesheet imports, each
+    // colouring the page's background.
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = window->dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QString picture = window->dir.filePath(QStringLiteral("slika.png"));
+    ASSERT_TRUE(red.save(picture));
+    const QString linked = write(QStringLiteral("povezan.css"), "body { background-color: rgb(200, 0, 0) !important }");
+    const QString imported =
+        write(QStringLiteral("uvozen.css"), "body { background-color: rgb(0, 0, 200) !important }");
+    write(QStringLiteral("uvozen-iz-sloga.css"), "body { background-color: rgb(200, 200, 0) !important }");
+    QFile css(cssPath);
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("@import url(\"uvozen-iz-sloga.css\");\nbody { background-color: rgb(10, 200, 30); margin: 0; }\n");
+    css.close();
+
+    const QString fragment = QStringLiteral("<img src=\"file://%1\" width=\"60\" height=\"60\">"
+                                            "<link rel=\"stylesheet\" href=\"file://%2\">"
+                                            "<style>@import url(\"file://%3\");</style><p>miza</p>")
+                                 .arg(picture, linked, imported);
+    view->ShowHtml(fragment);
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("miza")));
+    EXPECT_EQ(Corner(), QColor(10, 200, 30)) << "only the program's stylesheet styles the page";
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int redPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            redPixels += shot.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_EQ(redPixels, 0) << "the picture was read";
+
+    // The view's own loader, asked directly: the stylesheet, and no other file.
+    const HtmlDocumentContainer::ResourceLoader& loader = view->ResourceLoader();
+    ASSERT_TRUE(loader);
+    EXPECT_FALSE(loader(QUrl::fromLocalFile(cssPath)).isEmpty());
+    for (const QString& path : {picture, linked, imported, window->dir.filePath(QStringLiteral("uvozen-iz-sloga.css"))})
+        EXPECT_TRUE(loader(QUrl::fromLocalFile(path)).isEmpty()) << path.toStdString();
 }
 
 TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork) {
@@ -155,7 +220,7 @@ TEST_F(EntryView, AClickOnACrossReferenceLooksItsWordUpAndOtherLinksStayInert) {
 TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {
     SearchWindow window(40, 0, QStringLiteral("/dobrodoslica"));
     ASSERT_TRUE(window.created);
-    CBesedkoView* view = window.frame->m_pView;
+    CBesedkoView* view = window.frame->FindEntryView();
     EXPECT_EQ(window.frame->m_nPageMode, 5);
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
     EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("document.title")));
@@ -182,6 +247,63 @@ TEST(WelcomePage, ComesFromThePortalsSiteAndNoEntryOverwritesIt) {
     EXPECT_TRUE(view->m_strPage.contains(QString::fromStdString(FakePortal::HeadwordOf(3))));
 }
 
+// A page of the portal's site that names `resources` stylesheets and pictures, each of which
+// stalls past the client's time-out, while the page itself comes at once.
+void RouteStalledSite(TestServer& server, int resources) {
+    std::string page = "<html><head>";
+    for (int i = 0; i < resources; i += 2)
+        page += "<link rel=\"stylesheet\" href=\"/stoji" + std::to_string(i) + "\"/>";
+    page += "</head><body><h1>Dobrodosli</h1>";
+    for (int i = 1; i < resources; i += 2)
+        page += "<img src=\"/stoji" + std::to_string(i) + "\"/>";
+    page += "<p><a href=\"/besedko-pomoc\">Pomoc</a></p></body></html>";
+    server.Route("/stran", TestServer::Reply{200, page, "text/html; charset=utf-8"});
+    for (int i = 0; i < resources; ++i) {
+        TestServer::Reply stall;
+        stall.contentType = "text/css";
+        stall.delayMs = 1500;
+        server.Route("/stoji" + std::to_string(i), stall);
+    }
+}
+
+size_t StalledRequests(const TestServer& server) {
+    size_t count = 0;
+    for (const std::string& target : server.Requests())
+        count += target.rfind("/stoji", 0) == 0;
+    return count;
+}
+
+TEST(WelcomePage, AStalledSiteCostsOneTimeOutNotOneForEachResource) {
+    // The welcome page is the server's /stran, which stalls only once it is routed below.
+    SearchWindow window(40, 0, QStringLiteral("/stran"));
+    ASSERT_TRUE(window.created);
+    CBesedkoView* view = window.frame->FindEntryView();
+    RouteStalledSite(window.server, 6);
+    window.server.Route("/besedko-pomoc",
+                        TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>", "text/html; charset=utf-8"});
+    // Each stalled request costs one time-out: the requests that reached the server count them.
+    window.frame->Api().Http().SetTimeouts(1000, 300);
+    const QUrl address(window.server.BaseUrl() + QStringLiteral("/stran"));
+
+    // The welcome page at the end of start-up.
+    window.ClearRequests();
+    view->OnInitialUpdate();
+    EXPECT_EQ(StalledRequests(window.server), 1u) << "a resource was asked for after one had stalled";
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
+
+    // A link the user clicks is an action of its own: its page comes, not held back.
+    window.ClearRequests();
+    emit view->anchorClicked(QStringLiteral("/besedko-pomoc"));
+    EXPECT_EQ(window.server.RequestsTo("/besedko-pomoc").size(), 1u);
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Pomoc")));
+
+    // The same page opened as a user action (the help command, a link).
+    window.ClearRequests();
+    view->ShowWebPage(address);
+    EXPECT_EQ(StalledRequests(window.server), 1u);
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Dobrodosli")));
+}
+
 TEST(Screenshot, TheWholeWindowAfterASearch) {
     SearchWindow window(2000000, 1234);
     ASSERT_TRUE(window.created);
@@ -202,7 +324,7 @@ TEST(Screenshot, TheWholeWindowAfterASearch) {
     };
     EXPECT_GT(InkShare(part(window.pane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count text";
     EXPECT_GT(InkShare(part(window.list->viewport()), Qt::white), 0.02) << "no rows";
-    EXPECT_GT(InkShare(part(window.frame->m_pView->viewport()), Qt::white), 0.005) << "no entry text";
+    EXPECT_GT(InkShare(part(window.frame->FindEntryView()->viewport()), Qt::white), 0.005) << "no entry text";
 }
 
 } // namespace

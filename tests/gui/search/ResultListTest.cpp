@@ -205,7 +205,8 @@ TEST(ResultList, ASearchWithoutHitsLeavesTheWelcomePageForTheEmptyEntry) {
     window.ClearRequests();
     window.frame->Search(QStringLiteral("nic"));
     EXPECT_EQ(window.frame->m_nPageMode, 1);
-    EXPECT_EQ(window.frame->m_pView->m_strPage, CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
+    EXPECT_EQ(window.frame->FindEntryView()->m_strPage,
+              CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
     EXPECT_TRUE(window.server.RequestsTo("/1.0/search/get-entry").empty());
 }
 

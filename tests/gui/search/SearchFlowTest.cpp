@@ -64,7 +64,7 @@ TEST(SearchFlow, TheVersionCommandInAnyCaseShowsTheVersionPage) {
     window.ClearRequests();
     window.SearchFor(QStringLiteral("BeSeDkO:VerZija"));
     EXPECT_TRUE(window.SearchRequests().empty());
-    const QString page = window.frame->m_pView->m_strPage;
+    const QString page = window.frame->FindEntryView()->m_strPage;
     EXPECT_TRUE(page.contains(QStringLiteral("<li>Verzija:1.0.0.0<br/>Pot:") + QCoreApplication::applicationFilePath() +
                               QStringLiteral("</li>")))
         << page.toStdString();
@@ -149,7 +149,7 @@ TEST_P(PositionListTest, SelectsTheLocatedRowAsTheTopRow) {
     EXPECT_EQ(window.EntryRows(), std::vector<int>{c.selected});
     const auto& catalogue = window.portal.Catalogue();
     const auto& dictionary = catalogue[size_t(c.selected) % catalogue.size()];
-    EXPECT_EQ(window.frame->m_wndCaptionBar->Text().toStdString(), dictionary.name + " - " + dictionary.author);
+    EXPECT_EQ(window.frame->CaptionBar()->Text().toStdString(), dictionary.name + " - " + dictionary.author);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PositionListTest,
@@ -164,8 +164,9 @@ TEST(SearchFlow, ASearchWithoutHitsEmptiesListViewAndCaption) {
     window.SearchFor(QStringLiteral("nic"));
     EXPECT_EQ(window.list->model()->rowCount(), 0);
     EXPECT_TRUE(window.EntryRows().empty());
-    EXPECT_TRUE(window.frame->m_wndCaptionBar->Text().isEmpty());
-    EXPECT_EQ(window.frame->m_pView->m_strPage, CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
+    EXPECT_TRUE(window.frame->CaptionBar()->Text().isEmpty());
+    EXPECT_EQ(window.frame->FindEntryView()->m_strPage,
+              CBesedkoView::ComposePage(QString(), window.frame->m_strCssPath));
     EXPECT_EQ(window.pane->m_pCountLabel->Text().left(12), QStringLiteral("Najdenih: 0 "));
 }
 

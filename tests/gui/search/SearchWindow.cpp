@@ -24,8 +24,10 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
             server.Route("/portal.css", TestServer::Reply{200, "h1 { color: rgb(200, 0, 0); }", "text/css"});
             server.Route("/besedko-pomoc", TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>",
                                                              "text/html; charset=utf-8"});
-            url = server.BaseUrl() + welcomeUrl;
         }
+        // A path names a page of the test server.
+        if (welcomeUrl.startsWith(QLatin1Char('/')))
+            url = server.BaseUrl() + welcomeUrl;
         PortalFixtures::Messages messages;
         messages.welcome = url.toStdString();
         portal.SetMessages(messages);
@@ -40,7 +42,7 @@ SearchWindow::SearchWindow(int rows, int locatedRow, const QString& welcomeUrl) 
     environment.showSplash = false;
     frame = std::make_unique<CMainFrame>(environment);
     created = frame->OnCreate();
-    pane = frame->m_wndSearchPane;
+    pane = frame->SearchPane();
     list = pane ? pane->m_pList : nullptr;
     input = pane ? pane->m_pInput : nullptr;
     frame->resize(900, 600);

@@ -16,8 +16,9 @@ class IskalnoOknoInSeznam;
 class VnosnoOknoIztocnica;
 
 // The whole main window started against a fake portal on loopback whose every search finds
-// `rows` rows, shown on screen, with the input box focused. A welcome address "/dobrodoslica"
-// is a page of the portal's site with a stylesheet, a script and a link to "/besedko-pomoc".
+// `rows` rows, shown on screen, with the input box focused. A welcome address that is a path
+// names a page of the fake portal; "/dobrodoslica" is routed as a page of the portal's site
+// with a stylesheet, a script and a link to "/besedko-pomoc".
 class SearchWindow {
 public:
     explicit SearchWindow(int rows, int locatedRow = 0, const QString& welcomeUrl = {});

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(start.Start());
         frame = start.frame.get();
-        combo = frame->m_wndToolBar->FilterCombo();
+        combo = frame->ToolBar()->FilterCombo();
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         start.server.ClearRequests();
@@ -60,20 +60,20 @@ TEST_F(CommandsTest, ChoosingAFilterSearchesItsDictionariesAndRemembersIt) {
 
 TEST_F(CommandsTest, CtrlDigitsChooseAmongTheListedFiltersOnly) {
     start.settings->WriteProfileInt(QStringLiteral("TrenutniFilter"), 0);
-    frame->m_wndSearchPane->m_pInput->setFocus();
-    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_3, Qt::ControlModifier);
+    frame->SearchPane()->m_pInput->setFocus();
+    QTest::keyClick(frame->SearchPane()->m_pInput, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
     EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
-    EXPECT_EQ(frame->m_wndSearchPane->m_pInput->text(), QString()); // the key never reached the box
+    EXPECT_EQ(frame->SearchPane()->m_pInput->text(), QString()); // the key never reached the box
 
     start.server.ClearRequests();
-    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_4, Qt::ControlModifier);
+    QTest::keyClick(frame->SearchPane()->m_pInput, Qt::Key_4, Qt::ControlModifier);
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
     EXPECT_TRUE(start.server.Requests().empty());
 
-    QTest::keyClick(frame->m_wndSearchPane->m_pInput, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(frame->SearchPane()->m_pInput, Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(frame->m_api.m_selection.size(), 3u);
 }
@@ -101,16 +101,16 @@ TEST_F(CommandsTest, RefillingTheSelectorRunsNoSearch) {
 }
 
 TEST_F(CommandsTest, AlwaysOnTopTogglesAndIsStored) {
-    QAction* button = frame->m_wndToolBar->Action(MyToolbar::AlwaysOnTop);
+    QAction* button = frame->ToolBar()->Action(MyToolbar::AlwaysOnTop);
     button->trigger();
-    EXPECT_EQ(frame->m_bAlwaysOnTop, 1);
+    EXPECT_EQ(frame->AlwaysOnTop(), 1);
     EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(button->isChecked());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("AlwaysOnTop"), -1), 1);
 
     button->trigger();
-    EXPECT_EQ(frame->m_bAlwaysOnTop, 0);
+    EXPECT_EQ(frame->AlwaysOnTop(), 0);
     EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("AlwaysOnTop"), -1), 0);
@@ -125,8 +125,8 @@ TEST(CommandsStartTest, StoredSettingsOtherThanOneCountAsOff) {
         ASSERT_TRUE(start.Start());
         CMainFrame& frame = *start.frame;
         EXPECT_EQ(frame.windowFlags().testFlag(Qt::WindowStaysOnTopHint), stored == 1);
-        EXPECT_EQ(frame.m_wndToolBar->Action(MyToolbar::AlwaysOnTop)->isChecked(), stored == 1);
-        EXPECT_EQ(frame.m_wndToolBar->Action(MyToolbar::CheckClipboard)->isChecked(), stored == 1);
+        EXPECT_EQ(frame.ToolBar()->Action(MyToolbar::AlwaysOnTop)->isChecked(), stored == 1);
+        EXPECT_EQ(frame.ToolBar()->Action(MyToolbar::CheckClipboard)->isChecked(), stored == 1);
         // The first toggle stores 1 - value.
         frame.OnCheckClipboard();
         EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("CheckClipboard"), -1), 1 - stored);
@@ -135,13 +135,13 @@ TEST(CommandsStartTest, StoredSettingsOtherThanOneCountAsOff) {
 
 TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    VnosnoOknoIztocnica* input = frame->m_wndSearchPane->m_pInput;
+    VnosnoOknoIztocnica* input = frame->SearchPane()->m_pInput;
     clipboard->setText(QStringLiteral("  prva\n"));
     QCoreApplication::processEvents();
     EXPECT_EQ(input->text(), QString()); // off: nothing changes
     EXPECT_TRUE(start.server.Requests().empty());
 
-    frame->m_wndToolBar->Action(MyToolbar::CheckClipboard)->trigger();
+    frame->ToolBar()->Action(MyToolbar::CheckClipboard)->trigger();
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("CheckClipboard"), -1), 1);
     EXPECT_TRUE(start.server.Requests().empty()); // turning it on does not look up what is there
 
@@ -181,7 +181,7 @@ TEST(CommandsStartTest, WatchingAtStartLooksUpTheWholeClipboardAfterTheListing) 
         start.settings->WriteProfileInt(QStringLiteral("CheckClipboard"), 1);
         QGuiApplication::clipboard()->setText(copied);
         ASSERT_TRUE(start.Start());
-        EXPECT_EQ(start.frame->m_wndSearchPane->m_pInput->text(), copied);
+        EXPECT_EQ(start.frame->SearchPane()->m_pInput->text(), copied);
         const std::vector<std::string> searches = start.server.RequestsTo("/1.0/search");
         ASSERT_FALSE(searches.empty());
         EXPECT_NE(searches.back().find("query=" + CPortalApi::Encode(copied).toStdString() + "&"), std::string::npos)
@@ -192,7 +192,7 @@ TEST(CommandsStartTest, WatchingAtStartLooksUpTheWholeClipboardAfterTheListing) 
 
 TEST_F(CommandsTest, HelpOpensTheHelpPage) {
     qputenv("BESEDKO_HELP_SITE", "https://pomoc.example");
-    frame->m_wndToolBar->Action(MyToolbar::Help)->trigger();
+    frame->ToolBar()->Action(MyToolbar::Help)->trigger();
     qunsetenv("BESEDKO_HELP_SITE");
     ASSERT_EQ(start.opened.size(), 1u);
     EXPECT_EQ(start.opened[0], QUrl(QStringLiteral("https://pomoc.example/besedko-pomoc")));

@@ -9,6 +9,7 @@
 #include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/shell/ModalAnswerer.h"
 #include "tests/gui/shell/ShownWindow.h"
+#include "tests/support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +213,11 @@ TEST_F(EntryHabitsTest, SavedPdfAndHtmlHoldTheEntry) {
     QFile pdfFile(pdf);
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.readAll().startsWith("%PDF"));
+    // The entry's text is on the paper, not only a page.
+    const QStringList pages = PdfText::Pages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("beseda0000000"))) << pages.front().toStdString();
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("slovar"))) << pages.front().toStdString();
     QFile htmlFile(html);
     ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(htmlFile.readAll());
@@ -255,7 +261,7 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
     EXPECT_GT(PaperLightness(*view), 200);
 
     QApplication::setPalette(DarkPalette());
-    QTRY_VERIFY(frame->DarkDesktop());
+    QTRY_VERIFY(frame->DesktopPalette().IsDark());
     const QString dark = frame->CssPath();
     ASSERT_NE(dark, light);
     QFile file(dark);
@@ -271,7 +277,7 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
     EXPECT_LT(PaperLightness(*view), 60);
 
     QApplication::setPalette(m_light);
-    QTRY_VERIFY(!frame->DarkDesktop());
+    QTRY_VERIFY(!frame->DesktopPalette().IsDark());
     EXPECT_EQ(frame->CssPath(), light);
     EXPECT_TRUE(view->Html().contains(light));
     QTRY_VERIFY(PaperLightness(*view) > 200);
@@ -280,7 +286,7 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
 TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {
     QApplication::setPalette(DarkPalette());
     Show();
-    EXPECT_TRUE(frame->DarkDesktop());
+    EXPECT_TRUE(frame->DesktopPalette().IsDark());
     Search(QStringLiteral("miza"));
     EXPECT_TRUE(view->Html().contains(frame->CssPath()));
     EXPECT_LT(PaperLightness(*view), 60);
@@ -299,8 +305,8 @@ TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {
                 lightest = std::max(lightest, shot.pixelColor(x, y).lightness());
     EXPECT_GT(lightest, 150) << "the link is hard to read on the dark paper";
     // The parts the program paints itself follow: the pane behind the list and the caption bar.
-    const QImage pane = frame->m_wndSearchPane->grab().toImage();
+    const QImage pane = frame->SearchPane()->grab().toImage();
     EXPECT_LT(pane.pixelColor(1, 1).lightness(), 80);
-    const QImage caption = frame->m_wndCaptionBar->grab().toImage();
+    const QImage caption = frame->CaptionBar()->grab().toImage();
     EXPECT_LT(caption.pixelColor(caption.width() - 2, 1).lightness(), 80);
 }

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(EntryText().startsWith(QString::fromStdString(FakePortal::HeadwordOf(row))))
             << EntryText().toStdString();
     }
-    bool CanGo(int command) const { return frame->m_wndToolBar->Action(command)->isEnabled(); }
+    bool CanGo(int command) const { return frame->ToolBar()->Action(command)->isEnabled(); }
 };
 
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(HistoryTest, BackAndForwardRestoreWordRowAndEntryAndANewLookupDropsTheWay
     // Browsing one result is one step: back returns to the row it was left at.
     Stroke(Qt::Key_Left, Qt::AltModifier);
     ExpectAt(QStringLiteral("stol"), 3, "back once");
-    frame->m_wndToolBar->Action(MyToolbar::Back)->trigger();
+    frame->ToolBar()->Action(MyToolbar::Back)->trigger();
     ExpectAt(QStringLiteral("miza"), 0, "back by the button");
     EXPECT_FALSE(CanGo(MyToolbar::Back));
     Stroke(Qt::Key_Left, Qt::AltModifier); // nothing further back
@@ -77,11 +77,11 @@ TEST_F(HistoryTest, BackAndForwardRestoreWordRowAndEntryAndANewLookupDropsTheWay
     ExpectAt(QStringLiteral("luč"), 0, "forward after the new lookup");
     Stroke(Qt::Key_Left, Qt::AltModifier);
     ExpectAt(QStringLiteral("stol"), 5, "back after the new lookup");
-    EXPECT_EQ(frame->History().Steps().size(), 3u); // miza, stol, luč
+    EXPECT_EQ(frame->HistoryNavigator().History().Steps().size(), 3u); // miza, stol, luč
 }
 
 TEST_F(HistoryTest, GoingBackRestoresTheFilterTheWordWasLookedUpIn) {
-    QComboBox* combo = frame->m_wndToolBar->FilterCombo();
+    QComboBox* combo = frame->ToolBar()->FilterCombo();
     combo->setCurrentIndex(0); // every dictionary
     emit combo->activated(0);
     Search(QStringLiteral("miza"));
@@ -145,15 +145,17 @@ TEST_F(HistoryTest, TheWordsAreStoredLatestFirstOfferedInTheMenuAndCleared) {
     Search(QStringLiteral("miza"));
     Search(QStringLiteral("stol"));
     Search(QStringLiteral("miza"));
-    EXPECT_EQ(frame->History().Words(), (QStringList{QStringLiteral("miza"), QStringLiteral("stol")}));
+    EXPECT_EQ(frame->HistoryNavigator().History().Words(),
+              (QStringList{QStringLiteral("miza"), QStringLiteral("stol")}));
 
     // The next run has them.
     Show();
-    EXPECT_EQ(frame->History().Words(), (QStringList{QStringLiteral("miza"), QStringLiteral("stol")}));
-    EXPECT_FALSE(frame->m_wndToolBar->Action(MyToolbar::Back)->isEnabled()) << "steps last one run";
+    EXPECT_EQ(frame->HistoryNavigator().History().Words(),
+              (QStringList{QStringLiteral("miza"), QStringLiteral("stol")}));
+    EXPECT_FALSE(frame->ToolBar()->Action(MyToolbar::Back)->isEnabled()) << "steps last one run";
 
     // A word chosen in the list is looked up again.
-    QMenu* menu = frame->m_wndToolBar->HistoryMenu();
+    QMenu* menu = frame->ToolBar()->HistoryMenu();
     emit menu->aboutToShow();
     QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 4); // two words, a separator, clearing
@@ -164,12 +166,12 @@ TEST_F(HistoryTest, TheWordsAreStoredLatestFirstOfferedInTheMenuAndCleared) {
 
     emit menu->aboutToShow();
     menu->findChild<QAction*>(QStringLiteral("ClearHistory"))->trigger();
-    EXPECT_TRUE(frame->History().Words().isEmpty());
+    EXPECT_TRUE(frame->HistoryNavigator().History().Words().isEmpty());
     Show();
-    EXPECT_TRUE(frame->History().Words().isEmpty());
-    emit frame->m_wndToolBar->HistoryMenu()->aboutToShow();
-    ASSERT_EQ(frame->m_wndToolBar->HistoryMenu()->actions().size(), 1);
-    EXPECT_FALSE(frame->m_wndToolBar->HistoryMenu()->actions()[0]->isEnabled());
+    EXPECT_TRUE(frame->HistoryNavigator().History().Words().isEmpty());
+    emit frame->ToolBar()->HistoryMenu()->aboutToShow();
+    ASSERT_EQ(frame->ToolBar()->HistoryMenu()->actions().size(), 1);
+    EXPECT_FALSE(frame->ToolBar()->HistoryMenu()->actions()[0]->isEnabled());
 }
 
 TEST(HistoryListTest, KeepsTheLatestWordsWholeAndNoMoreThanItsLimit) {

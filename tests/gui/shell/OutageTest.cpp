@@ -32,13 +32,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
 
-    static QString Label(CMainFrame& frame) { return frame.m_wndSearchPane->m_pCountLabel->Text(); }
+    static QString Label(CMainFrame& frame) { return frame.SearchPane()->m_pCountLabel->Text(); }
 
     // The window started and shown, with a search for "beseda" done.
     void StartAndSearch(ShellStart& start) {
         ASSERT_TRUE(start.Start());
         Show(*start.frame);
-        start.frame->m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
+        start.frame->SearchPane()->m_pInput->setText(QStringLiteral("beseda"));
         start.frame->Search(QStringLiteral("beseda"));
     }
     static QString Page(CMainFrame& frame) { return frame.FindEntryView()->m_strPage; }
@@ -78,14 +78,14 @@ TEST_F(OutageTest, EachFailureIsNamedInTheLabelAndExplainedInTheEntryView) {
         for (const char* path : {"/1.0/search", "/1.0/search/entry-index", "/1.0/search/get-entry"})
             start.server.Route(path, c.reply);
 
-        frame.m_wndSearchPane->m_pInput->setText(QStringLiteral("miza"));
+        frame.SearchPane()->m_pInput->setText(QStringLiteral("miza"));
         frame.Search(QStringLiteral("miza"));
         EXPECT_EQ(Label(frame), c.label);
         EXPECT_TRUE(Page(frame).contains(c.page)) << Page(frame).toStdString();
         // The address, never the key.
         EXPECT_TRUE(Page(frame).contains(start.server.BaseUrl().toHtmlEscaped()));
         EXPECT_FALSE(Page(frame).contains(QStringLiteral("kljuc")));
-        EXPECT_EQ(frame.m_wndSearchPane->m_pList->ItemCount(), 0);
+        EXPECT_EQ(frame.SearchPane()->m_pList->ItemCount(), 0);
         EXPECT_EQ(frame.m_api.m_nBusy, 0);
     }
 }
@@ -94,7 +94,7 @@ TEST_F(OutageTest, AFailedEntryIsNamedAndTheNextGoodOneClearsIt) {
     ShellStart start(5000);
     StartAndSearch(start);
     CMainFrame& frame = *start.frame;
-    CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
+    CInfiniteListView* list = frame.SearchPane()->m_pList;
     ASSERT_TRUE(Label(frame).startsWith(QStringLiteral("Najdenih: 5000")));
 
     const TestServer::Reply good = {200, PortalFixtures::EntryXml("<p>vnos</p>")};
@@ -132,15 +132,15 @@ TEST_F(OutageTest, AStartWithoutThePortalShowsWhyAndTheFirstSearchAfterItRecover
     FakePortal portal(start.server, 5000);
     start.server.Route("/1.0/dictionary/icon", TestServer::Reply{200, Encoded(Sample(), "PNG"), "image/png"});
     start.server.ClearRequests();
-    frame.m_wndSearchPane->m_pInput->setText(QStringLiteral("beseda"));
+    frame.SearchPane()->m_pInput->setText(QStringLiteral("beseda"));
     frame.Search(QStringLiteral("beseda"));
 
     EXPECT_EQ(start.server.RequestsTo("/1.0/dictionary/list").size(), 1u);
     EXPECT_EQ(start.server.RequestsTo("/1.0/dictionary/icon").size(), 3u);
     EXPECT_EQ(frame.m_api.m_dictionaries.size(), 3u);
-    EXPECT_EQ(frame.m_wndSearchPane->m_pList->ImageCount(), 3);
+    EXPECT_EQ(frame.SearchPane()->m_pList->ImageCount(), 3);
     // The stored filter is current again, in the selector and in the search.
-    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->currentIndex(), 2);
+    EXPECT_EQ(frame.ToolBar()->FilterCombo()->currentIndex(), 2);
     EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
     ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
     EXPECT_EQ(DictionaryIdsOf(start.server.RequestsTo("/1.0/search").back()), (std::vector<int>{70, 58}));
@@ -154,7 +154,7 @@ TEST_F(OutageTest, RowsDrawnEmptyDuringAnOutageAreDrawnWhenTheirPageArrives) {
     ShellStart start(100000);
     StartAndSearch(start);
     CMainFrame& frame = *start.frame;
-    CInfiniteListView* list = frame.m_wndSearchPane->m_pList;
+    CInfiniteListView* list = frame.SearchPane()->m_pList;
 
     // The portal stops answering, and the list is scrolled far away: its rows come out empty.
     start.server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});
@@ -196,7 +196,7 @@ TEST_F(OutageTest, HelpWithoutABrowserShowsThePageInTheEntryView) {
     ASSERT_TRUE(frame.OnCreate());
     Show(frame);
 
-    frame.m_wndToolBar->Action(MyToolbar::Help)->trigger();
+    frame.ToolBar()->Action(MyToolbar::Help)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!start.server.RequestsTo("/besedko-pomoc").empty(), 20000);
     EXPECT_EQ(frame.m_nPageMode, 5);
 

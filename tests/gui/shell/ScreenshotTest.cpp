@@ -87,7 +87,7 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QTRY_VERIFY(!frame.FindEntryView()->TextMap().Text().isEmpty());
-    EXPECT_FALSE(frame.m_wndCaptionBar->Text().isEmpty());
+    EXPECT_FALSE(frame.CaptionBar()->Text().isEmpty());
 
     QPixmap shot;
     if (QScreen* screen = frame.screen())
@@ -104,10 +104,10 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
     const auto part = [&](QWidget* widget) {
         return image.copy(QRect(widget->mapTo(&frame, QPoint(0, 0)) + origin, widget->size()));
     };
-    EXPECT_GT(Ink(part(frame.m_wndSearchPane->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count";
+    EXPECT_GT(Ink(part(frame.SearchPane()->m_pCountLabel), QColor(230, 230, 230)), 0.02) << "no count";
     EXPECT_GT(Ink(part(frame.FindEntryView()->viewport()), Qt::white), 0.005) << "no entry text";
-    EXPECT_GT(Near(part(frame.m_wndCaptionBar), QColor(249, 104, 30)), 20) << "no dictionary name";
-    EXPECT_GT(Ink(part(frame.m_wndSearchPane->m_pList->viewport()), Qt::white), 0.02) << "no rows";
+    EXPECT_GT(Near(part(frame.CaptionBar()), QColor(249, 104, 30)), 20) << "no dictionary name";
+    EXPECT_GT(Ink(part(frame.SearchPane()->m_pList->viewport()), Qt::white), 0.02) << "no rows";
 
     const QString path = QDir(ScreenshotFolder()).filePath(QStringLiteral("main-window.png"));
     ASSERT_TRUE(shot.save(path));

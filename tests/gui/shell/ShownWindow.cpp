@@ -14,8 +14,8 @@ namespace ShellTestSupport {
 void ShownWindow::Show() {
     ASSERT_TRUE(start.Start());
     frame = start.frame.get();
-    input = frame->m_wndSearchPane->m_pInput;
-    list = frame->m_wndSearchPane->m_pList;
+    input = frame->SearchPane()->m_pInput;
+    list = frame->SearchPane()->m_pList;
     view = frame->FindEntryView();
     frame->resize(900, 600);
     frame->show();

@@ -69,7 +69,7 @@ TEST(StartupTest, RequestsComeInTheOrderOfTheStart) {
     ASSERT_FALSE(searches.empty());
     EXPECT_NE(searches.back().find("query=%2a&"), std::string::npos) << searches.back();
     EXPECT_NE(searches.back().find("&start=0&rows=200"), std::string::npos) << searches.back();
-    EXPECT_EQ(start.frame->m_icons.Count(), 3);
+    EXPECT_EQ(start.frame->Icons().Count(), 3);
     EXPECT_EQ(start.frame->ExitCode(), 0);
     EXPECT_TRUE(start.opened.empty());
 }
@@ -90,15 +90,15 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
 
     // Toolbar: the selector, 32820 | 32821 32822 | 57670, and after that row, behind a separator,
     // back, forward and the history list.
-    ASSERT_NE(frame.m_wndToolBar, nullptr);
-    EXPECT_EQ(frame.toolBarArea(frame.m_wndToolBar), Qt::TopToolBarArea);
-    const QList<QAction*> actions = frame.m_wndToolBar->actions();
+    ASSERT_NE(frame.ToolBar(), nullptr);
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar()), Qt::TopToolBarArea);
+    const QList<QAction*> actions = frame.ToolBar()->actions();
     ASSERT_EQ(actions.size(), 11);
     EXPECT_TRUE(actions[7]->isSeparator());
     EXPECT_EQ(actions[8]->objectName(), QStringLiteral("32900"));
     EXPECT_EQ(actions[9]->objectName(), QStringLiteral("32901"));
     EXPECT_EQ(actions[10]->objectName(), QStringLiteral("32902"));
-    EXPECT_EQ(frame.m_wndToolBar->widgetForAction(actions[0]), frame.m_wndToolBar->FilterCombo());
+    EXPECT_EQ(frame.ToolBar()->widgetForAction(actions[0]), frame.ToolBar()->FilterCombo());
     EXPECT_EQ(actions[1]->objectName(), QStringLiteral("32820"));
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->objectName(), QStringLiteral("32821"));
@@ -108,11 +108,11 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_FALSE(actions[1]->isCheckable());
     EXPECT_TRUE(actions[3]->isCheckable());
     EXPECT_TRUE(actions[4]->isCheckable());
-    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->width(), 150);
+    EXPECT_EQ(frame.ToolBar()->FilterCombo()->width(), 150);
     // Every tooltip: the short name in bold, the explanation plain under it.
     const std::pair<QString, QString> tips[] = {
         {QStringLiteral("<b>Izbiranje filtra</b><br>Z izbiro filtra slovarjev iščite le po izbranih slovarjih."),
-         frame.m_wndToolBar->FilterCombo()->toolTip()},
+         frame.ToolBar()->FilterCombo()->toolTip()},
         {QStringLiteral("<b>Urejanje filtrov slovarjev</b><br>Prilagodite in poenostavite iskanje."),
          actions[1]->toolTip()},
         {QStringLiteral("<b>Vedno na vrhu</b><br>Izberite, če želite"), actions[3]->toolTip()},
@@ -123,35 +123,35 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
         EXPECT_TRUE(tip.startsWith(expected)) << tip.toStdString();
 
     // The selector lists the filters, the stored one selected (the preset filter of a first run).
-    QComboBox* combo = frame.m_wndToolBar->FilterCombo();
+    QComboBox* combo = frame.ToolBar()->FilterCombo();
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Vsi slovarji"));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Začasni filter"));
     EXPECT_EQ(combo->currentIndex(), start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter")));
 
     // Left pane: 250 wide, holding the search pane, neither closable nor floatable.
-    ASSERT_NE(frame.m_wndOutlookBar, nullptr);
-    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndOutlookBar), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(frame.m_wndOutlookBar->features(), QDockWidget::NoDockWidgetFeatures);
-    EXPECT_EQ(frame.m_wndOutlookBar->width(), 250);
-    EXPECT_EQ(frame.m_wndOutlookBar->Page(), frame.m_wndSearchPane);
-    EXPECT_EQ(frame.m_wndOutlookBar->PageLabel(), QStringLiteral("Seznam"));
+    ASSERT_NE(frame.OutlookBar(), nullptr);
+    EXPECT_EQ(frame.dockWidgetArea(frame.OutlookBar()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame.OutlookBar()->features(), QDockWidget::NoDockWidgetFeatures);
+    EXPECT_EQ(frame.OutlookBar()->width(), 250);
+    EXPECT_EQ(frame.OutlookBar()->Page(), frame.SearchPane());
+    EXPECT_EQ(frame.OutlookBar()->PageLabel(), QStringLiteral("Seznam"));
     // Its title, which a screen reader speaks and a desktop may show, is Slovene.
-    EXPECT_EQ(frame.m_wndOutlookBar->windowTitle(), QStringLiteral("Iskanje"));
-    const QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(frame.m_wndOutlookBar);
+    EXPECT_EQ(frame.OutlookBar()->windowTitle(), QStringLiteral("Iskanje"));
+    const QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(frame.OutlookBar());
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->text(QAccessible::Name), QStringLiteral("Iskanje"));
 
     // Caption bar: 30 high, right of the pane, directly above the entry view.
-    ASSERT_NE(frame.m_wndCaptionBar, nullptr);
-    EXPECT_EQ(frame.m_wndCaptionBar->height(), 30);
-    const QWidget* view = reinterpret_cast<QWidget*>(frame.m_pView);
+    ASSERT_NE(frame.CaptionBar(), nullptr);
+    EXPECT_EQ(frame.CaptionBar()->height(), 30);
+    const QWidget* view = reinterpret_cast<QWidget*>(frame.FindEntryView());
     ASSERT_NE(view, nullptr);
-    const QPoint barTopLeft = frame.m_wndCaptionBar->mapTo(&frame, QPoint(0, 0));
+    const QPoint barTopLeft = frame.CaptionBar()->mapTo(&frame, QPoint(0, 0));
     const QPoint viewTopLeft = view->mapTo(&frame, QPoint(0, 0));
     EXPECT_EQ(viewTopLeft.y(), barTopLeft.y() + 30);
     EXPECT_EQ(viewTopLeft.x(), barTopLeft.x());
-    EXPECT_GE(barTopLeft.x(), frame.m_wndOutlookBar->geometry().right());
+    EXPECT_GE(barTopLeft.x(), frame.OutlookBar()->geometry().right());
 }
 
 TEST(StartupTest, TheWindowComesBackWhereItWasLeftAndNeverOffScreen) {
@@ -186,8 +186,8 @@ TEST(StartupTest, UnreachableServiceStillStarts) {
     CMainFrame frame(environment);
     EXPECT_TRUE(frame.OnCreate());
     EXPECT_EQ(frame.m_nPageMode, 1);
-    EXPECT_EQ(frame.m_icons.Count(), 0);
-    EXPECT_EQ(frame.m_wndToolBar->FilterCombo()->count(), 3); // the built-in filters and the preset one
+    EXPECT_EQ(frame.Icons().Count(), 0);
+    EXPECT_EQ(frame.ToolBar()->FilterCombo()->count(), 3); // the built-in filters and the preset one
     if (!frame.m_strCssPath.isEmpty())
         QFile::remove(frame.m_strCssPath);
 }
@@ -371,7 +371,7 @@ TEST(StartupTest, LeftoverFileIsRemovedAndEachStartWritesItsOwnStylesheet) {
 TEST(StartupTest, SplashIsGoneWhenTheWindowIsReady) {
     ShellStart start;
     ASSERT_TRUE(start.Start(true));
-    EXPECT_TRUE(start.frame->m_pSplash.isNull());
+    EXPECT_TRUE(start.frame->Splash().isNull());
     // It has faded out before the start-up listing, not after the event loop starts.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QStringLiteral("SplashScreenExClass")) {
@@ -397,7 +397,7 @@ TEST(StartupTest, WelcomeAddressThatIsNoWebPageCountsAsNone) {
         messages.welcome = welcome;
         start.SetMessages(messages);
         ASSERT_TRUE(start.Start());
-        EXPECT_TRUE(start.frame->m_strWelcomeUrl.isEmpty());
+        EXPECT_TRUE(start.frame->WelcomeUrl().isEmpty());
         EXPECT_EQ(start.frame->m_nPageMode, 1);
         // So the first listed headword's entry is shown at once.
         EXPECT_FALSE(start.server.RequestsTo("/1.0/search/get-entry").empty());
@@ -414,7 +414,7 @@ TEST(StartupTest, StoredFilterPositionThatIsGoneStillStarts) {
         ModalAnswerer editor; // the temporary filter has no dictionaries: the editor opens
         ASSERT_TRUE(start.Start());
         EXPECT_EQ(editor.Names().size(), stored == 1 ? 1u : 0u);
-        QComboBox* combo = start.frame->m_wndToolBar->FilterCombo();
+        QComboBox* combo = start.frame->ToolBar()->FilterCombo();
         EXPECT_EQ(combo->count(), 2);
         // Closing the editor makes "Vsi slovarji" current, as a position that is gone does.
         EXPECT_EQ(combo->currentIndex(), 0);

@@ -352,4 +352,20 @@ TEST(EntryFormatterTest, CarriageReturnsNeverBreakAParagraph) {
     }
 }
 
+// An article with nothing to show still names its word, in every family's reading; an
+// article with a heading of its own keeps it.
+TEST(EntryFormatterTest, AnArticleWithNothingToShowIsHeadedByItsHeadword) {
+    using F = EntryFormatter::Family;
+    for (const F family : {F::Plain, F::Gcide, F::WordNet, F::Foldoc, F::Jargon, F::Vera, F::FreeDict}) {
+        for (const std::string_view text : {"", "   ", "\n\n  \t\n", "\r\r\n", "\x01\x7f", "{ }", "{}\n  x"}) {
+            const std::string html = EntryFormatter::Format(text, family, "a<b");
+            EXPECT_EQ(EntryCheck::Problems(html), std::vector<std::string>{}) << int(family) << " " << html;
+            EXPECT_TRUE(html.starts_with("<div class=\"entry\"><p class=\"headword\"><b>a&lt;b</b>"))
+                << int(family) << " " << html;
+        }
+        const std::string own = EntryFormatter::Format("word\n   text\n", family, "other");
+        EXPECT_EQ(own.find("other"), std::string::npos) << int(family) << " " << own;
+    }
+}
+
 } // namespace

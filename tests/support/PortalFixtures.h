@@ -63,6 +63,9 @@ public:
     // The row that entry-index answers (default 0; -1 for "not found").
     void SetLocatedRow(int row) { m_locatedRow = row; }
     void SetMessages(const PortalFixtures::Messages& messages);
+    // The answer to a request of the search or the entry, for a test that routes some of them
+    // elsewhere and the rest here.
+    TestServer::Reply Answer(const std::string& path, const TestServer::Request& request) const;
 
     const std::vector<PortalFixtures::Dictionary>& Catalogue() const { return m_catalogue; }
 

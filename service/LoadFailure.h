@@ -19,7 +19,7 @@ struct LoadFailure {
 
     Kind m_kind = Kind::None;
     int m_nHttpStatus = 0;
-    QString m_strDetail; // the HTTP client's own words, for developers; never the URL or the key
+    QString m_strDetail;              // the HTTP client's own words, for developers; never the URL or the key
     QString m_strServiceMessage = {}; // the service's own words in its error answer, when it gave any
 
     bool Failed() const { return m_kind != Kind::None; }

@@ -106,8 +106,8 @@ void PushOutOfTheResultCache(httplib::Client& client) {
 
 // One word from every part of the frequency range, English, Slovene and German.
 const std::vector<std::string> kWords = {
-    "table", "house",  "water", "computer", "dog",      "run",   "miza", "hi%C5%A1a", "haus",     "kernel",
-    "green", "protocol", "stone", "horse",  "river",    "bread", "book", "love",      "network", "velik",
+    "table", "house",    "water", "computer", "dog",   "run",   "miza", "hi%C5%A1a", "haus",    "kernel",
+    "green", "protocol", "stone", "horse",    "river", "bread", "book", "love",      "network", "velik",
 };
 
 void Record(benchmark::State& state, const std::vector<double>& server, double hitsMin, double hitsMax) {
@@ -210,10 +210,9 @@ void Register() {
                 if (std::string(word) == "in" && p != 0)
                     continue;
                 const std::string name = std::string("common/") + word + "/" + pages[p] + (cold ? "/cold" : "/warm");
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [word, p, cold](benchmark::State& st) {
-                                                 CommonWord(st, word, static_cast<Page>(p), cold);
-                                             })
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [word, p, cold](benchmark::State& st) { CommonWord(st, word, static_cast<Page>(p), cold); })
                     ->Iterations(cold ? 15 : 100)
                     ->Unit(benchmark::kMillisecond);
             }

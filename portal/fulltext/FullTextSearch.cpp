@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -116,12 +116,13 @@ public:
             throw std::runtime_error(std::string("no tokenizer ") + FullTextTable::TokenizerName);
         }
         if (api->xCreateFunction(api, kCollectFunction, nullptr, CollectHit, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("cannot register ") + kCollectFunction + ": " + sqlite3_errmsg(handle));
+            throw std::runtime_error(std::string("cannot register ") + kCollectFunction + ": " +
+                                     sqlite3_errmsg(handle));
         }
         const std::string table = FullTextTable::Name;
         m_hits = std::make_unique<SqliteDb::Statement>(m_db.Prepare("SELECT 1 FROM " + table + " WHERE " + table +
-                                                                    " MATCH ?1 AND " + kCollectFunction + "(" +
-                                                                    table + ", ?2)"));
+                                                                    " MATCH ?1 AND " + kCollectFunction + "(" + table +
+                                                                    ", ?2)"));
         m_count = std::make_unique<SqliteDb::Statement>(
             m_db.Prepare("SELECT count(*) FROM " + table + " WHERE " + table + " MATCH ?1"));
     }

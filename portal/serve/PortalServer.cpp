@@ -48,15 +48,17 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     StoreCheck::Verify(m_options.dbPath);
     // The entry reader's and the text search's connections are opened first and hold the file
     // the index is then read from, whatever an import puts under its name afterwards.
-    m_reader = std::make_unique<EntryReader>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
-    m_text = std::make_unique<FullTextSearch>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 4)));
+    m_reader =
+        std::make_unique<EntryReader>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
+    m_text =
+        std::make_unique<FullTextSearch>(m_options.dbPath, static_cast<size_t>(std::clamp(m_options.threads, 1, 4)));
     m_index = std::make_unique<SearchIndex>(m_options.dbPath);
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
     m_messages = std::make_unique<MessagesFile>(
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
-    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_text, *m_messages,
-                                                                          *m_site, m_options.key, m_options.publicUrl});
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
+        *m_index, *m_engine, *m_reader, *m_text, *m_messages, *m_site, m_options.key, m_options.publicUrl});
 
     m_server = std::make_unique<WideBacklogServer>();
     const int threads = std::max(1, m_options.threads);

@@ -51,7 +51,7 @@ bool AppendEntity(std::string& out, std::string_view entity) {
         const bool hex = entity[1] == 'x' || entity[1] == 'X';
         uint32_t c = 0;
         for (char d : entity.substr(hex ? 2 : 1)) {
-            const int digit = d >= '0' && d <= '9'   ? d - '0'
+            const int digit = d >= '0' && d <= '9'          ? d - '0'
                               : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                               : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                             : -1;

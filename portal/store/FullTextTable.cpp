@@ -49,7 +49,8 @@ double FullTextTable::CodeWords(uint8_t code) {
         std::array<double, 256> table{};
         for (size_t c = 0; c < table.size(); ++c) {
             // The middle of the step.
-            table[c] = c < kExact ? static_cast<double>(c) : kExact * std::pow(kStep, static_cast<double>(c - kExact) + 0.5);
+            table[c] =
+                c < kExact ? static_cast<double>(c) : kExact * std::pow(kStep, static_cast<double>(c - kExact) + 0.5);
         }
         return table;
     }();

@@ -24,9 +24,7 @@ public:
     // Whether a store has both tables (stores of older imports have neither).
     static bool Exists(SqliteDb& db);
 
-    static int64_t RowId(uint32_t rank, uint32_t words) {
-        return (static_cast<int64_t>(rank) << 8) | SizeCode(words);
-    }
+    static int64_t RowId(uint32_t rank, uint32_t words) { return (static_cast<int64_t>(rank) << 8) | SizeCode(words); }
     static uint32_t Rank(int64_t rowId) { return static_cast<uint32_t>(rowId >> 8); }
     static double Words(int64_t rowId) { return CodeWords(static_cast<uint8_t>(rowId & 0xFF)); }
 

@@ -23,8 +23,8 @@ FullTextWriter::~FullTextWriter() {
 void FullTextWriter::Keep(std::string_view visible) {
     const uint64_t at = m_ends.empty() ? 0 : m_ends.back();
     for (size_t written = 0; written < visible.size();) {
-        const ssize_t n = pwrite(m_fd, visible.data() + written, visible.size() - written,
-                                 static_cast<off_t>(at + written));
+        const ssize_t n =
+            pwrite(m_fd, visible.data() + written, visible.size() - written, static_cast<off_t>(at + written));
         if (n <= 0) {
             throw std::runtime_error("cannot write " + m_spoolPath + " (is the disk full?)");
         }

@@ -20,12 +20,12 @@ protected:
         catalogue.close();
         const QString store = dir.filePath(QStringLiteral("store.db"));
         ASSERT_EQ(QProcess::execute(QStringLiteral(BESEDKO_PORTAL_BINARY),
-                                    {QStringLiteral("import"), QStringLiteral("--db"), store, QStringLiteral("--catalogue"),
-                                     catalogue.fileName(), QStringLiteral("--quiet")}),
+                                    {QStringLiteral("import"), QStringLiteral("--db"), store,
+                                     QStringLiteral("--catalogue"), catalogue.fileName(), QStringLiteral("--quiet")}),
                   0);
         portal.start(QStringLiteral(BESEDKO_PORTAL_BINARY),
-                     {QStringLiteral("serve"), QStringLiteral("--db"), store, QStringLiteral("--port"), QStringLiteral("0"),
-                      QStringLiteral("--threads"), QStringLiteral("4")});
+                     {QStringLiteral("serve"), QStringLiteral("--db"), store, QStringLiteral("--port"),
+                      QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4")});
         // The portal prints "port N" once it listens.
         QByteArray printed;
         while (!printed.contains("port ") || !printed.endsWith('\n')) {

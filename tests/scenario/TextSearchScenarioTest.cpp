@@ -40,13 +40,14 @@ protected:
         };
         server.Route("/1.0/search", [this, page](const TestServer::Request& r) {
             if (r.Param("mode") == "text")
-                return TestServer::Reply{200, page(std::atoi(r.Param("start").c_str()), std::atoi(r.Param("rows").c_str()))};
+                return TestServer::Reply{200,
+                                         page(std::atoi(r.Param("start").c_str()), std::atoi(r.Param("rows").c_str()))};
             return portal.Answer("/1.0/search", r);
         });
         server.Route("/1.0/search/entries-after", [this, page](const TestServer::Request& r) {
             if (r.Param("mode") == "text")
-                return TestServer::Reply{200,
-                                         page(std::atoi(r.Param("start").c_str()) + 1, std::atoi(r.Param("rows").c_str()))};
+                return TestServer::Reply{
+                    200, page(std::atoi(r.Param("start").c_str()) + 1, std::atoi(r.Param("rows").c_str()))};
             return portal.Answer("/1.0/search/entries-after", r);
         });
         server.Route("/1.0/search/entry-index", [this](const TestServer::Request& r) {
@@ -83,7 +84,8 @@ protected:
     }
     bool TextSearched(const std::string& word) const {
         for (const std::string& target : server.RequestsTo("/1.0/search"))
-            if (target.find("mode=text") != std::string::npos && target.find("query=" + word + "&") != std::string::npos)
+            if (target.find("mode=text") != std::string::npos &&
+                target.find("query=" + word + "&") != std::string::npos)
                 return true;
         return false;
     }

@@ -100,8 +100,8 @@ FakePortal::FakePortal(TestServer& server, int rows, std::vector<Dictionary> cat
     m_rowsFor = [this](const std::string&) { return m_rows; };
     m_server.Route("/1.0/dictionary/list", TestServer::Reply{200, DictionaryListXml(m_catalogue)});
     SetMessages({});
-    for (const char* path : {"/1.0/search", "/1.0/search/entries-after", "/1.0/search/entry-index",
-                             "/1.0/search/get-entry"})
+    for (const char* path :
+         {"/1.0/search", "/1.0/search/entries-after", "/1.0/search/entry-index", "/1.0/search/get-entry"})
         m_server.Route(path, [this, path](const TestServer::Request& r) { return Answer(path, r); });
 }
 

@@ -164,11 +164,16 @@ TEST(StoreFaultTest, ServeRefusesWhatIsNoCompleteStore) {
         {"first page only", bytes.substr(0, 8192)},
     };
     const std::map<std::string, std::string> expected = {
-        {"empty", "not a Besedko store"},      {"text", "not a Besedko store"},
-        {"picture", "not a Besedko store"},    {"header only", "cut short"},
-        {"half", "cut short"},                 {"all but a page", "cut short"},
-        {"all but a byte", "cut short"},       {"first page only", "cut short"},
-        {"foreign database", "no table"},      {"folder", "not a file"},
+        {"empty", "not a Besedko store"},
+        {"text", "not a Besedko store"},
+        {"picture", "not a Besedko store"},
+        {"header only", "cut short"},
+        {"half", "cut short"},
+        {"all but a page", "cut short"},
+        {"all but a byte", "cut short"},
+        {"first page only", "cut short"},
+        {"foreign database", "no table"},
+        {"folder", "not a file"},
         {"missing", "no such file"},
     };
     std::vector<std::pair<std::string, std::string>> paths;

@@ -22,7 +22,8 @@ std::vector<Entry> FurnitureEntries() {
     return {
         {3, "miza", "desk, table"},
         {3, "pohištvo",
-         "chairs, cupboards, beds and shelves, with a table that stands in the middle of the room among lamps and rugs"},
+         "chairs, cupboards, beds and shelves, with a table that stands in the middle of the room among lamps and "
+         "rugs"},
         {3, "čaša", "a glass, a cup"},
         {7, "table", "a piece of furniture"},
         {7, "tabela", "table, chart"},
@@ -143,7 +144,8 @@ TEST_F(TextSearchTest, DeepPagesAndContinuationsFollowTheFirstPage) {
         for (int guard = 0; guard < 100; ++guard) {
             const auto last = PortalTestEnv::Orders(page);
             ASSERT_FALSE(last.empty());
-            page = m_env.GetXml(TextUrl("/entries-after", "beseda", ids + "&rows=50&start=" + std::to_string(last.back())));
+            page = m_env.GetXml(
+                TextUrl("/entries-after", "beseda", ids + "&rows=50&start=" + std::to_string(last.back())));
             EXPECT_EQ(PortalTestEnv::Number(page, "total"), static_cast<long long>(all.size()));
             const auto more = PortalTestEnv::Headwords(page);
             if (more.empty()) {

@@ -196,8 +196,8 @@ std::string Base64Number(uint64_t n) {
 
 } // namespace
 
-void PortalTestEnv::WriteDictd(const std::string& base,
-                               const std::vector<std::pair<std::string, std::string>>& entries, bool compressed) {
+void PortalTestEnv::WriteDictd(const std::string& base, const std::vector<std::pair<std::string, std::string>>& entries,
+                               bool compressed) {
     std::string text;
     std::string index;
     std::vector<std::pair<size_t, size_t>> places;

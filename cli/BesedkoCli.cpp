@@ -8,6 +8,7 @@ namespace {
 
 const char* kUsage = "usage: besedko-cli [--service URL] dictionaries\n"
                      "       besedko-cli [--service URL] [--filter POSITION] search WORD [COUNT]\n"
+                     "       besedko-cli [--service URL] [--filter POSITION] text WORDS [COUNT]\n"
                      "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
                      "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n"
                      "       besedko-cli [--service URL] [--filter POSITION] suggest WORD\n";
@@ -39,12 +40,21 @@ int BesedkoCli::Run(const QStringList& arguments) {
     const QString command = options.words.front();
     const QStringList args = options.words.mid(1);
     int first = 0, count = 20;
+    QString words;
     if (command == QLatin1String("dictionaries")) {
         if (!args.isEmpty())
             return Usage();
     } else if (command == QLatin1String("search")) {
         if (args.size() < 1 || args.size() > 2 || (args.size() == 2 && !ToNumber(args[1], count, 0)))
             return Usage();
+    } else if (command == QLatin1String("text")) {
+        // The words may come as one argument or several; a last one that is a number is COUNT.
+        if (args.isEmpty())
+            return Usage();
+        if (args.size() > 1 && ToNumber(args.back(), count, 0))
+            words = args.mid(0, args.size() - 1).join(QLatin1Char(' '));
+        else
+            words = args.join(QLatin1Char(' '));
     } else if (command == QLatin1String("rows")) {
         if (args.size() != 3 || !ToNumber(args[1], first, 0) || !ToNumber(args[2], count, 0))
             return Usage();
@@ -82,6 +92,10 @@ int BesedkoCli::Run(const QStringList& arguments) {
         return Dictionaries(api);
     if (command == QLatin1String("search"))
         return Search(api, args[0], count);
+    if (command == QLatin1String("text")) {
+        api.SetSearchKind(CPortalApi::SearchKind::Text);
+        return Search(api, words, count);
+    }
     if (command == QLatin1String("rows"))
         return Rows(api, args[0], first, count);
     if (command == QLatin1String("suggest"))
@@ -126,7 +140,7 @@ bool BesedkoCli::RequestFailed(const CPortalApi& api) {
     const LoadFailure& failure = api.ActionFailure();
     if (!failure.Failed())
         return false;
-    Fail(QStringLiteral("%1: %2").arg(api.m_strBaseUrl, failure.Text()));
+    Fail(QStringLiteral("%1: %2").arg(api.m_strBaseUrl, failure.LongText()));
     return true;
 }
 

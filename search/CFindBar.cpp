@@ -87,6 +87,7 @@ CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
 }
 
 void CFindBar::Open() {
+    m_bShowingPlaces = false;
     const QString selected = m_view.SelectedText();
     if (!selected.isEmpty() && selected.size() <= LongestSelectionTaken && !selected.contains(QLatin1Char('\n')))
         m_pField->setText(selected);
@@ -116,6 +117,69 @@ void CFindBar::Close() {
             m_view.setFocus(Qt::OtherFocusReason);
     }
     hide();
+}
+
+bool CFindBar::ShowPlaces(const QStringList& texts) {
+    if (texts.isEmpty()) {
+        ClosePlaces();
+        return false;
+    }
+    const QString& all = m_view.TextMap().Text();
+    QString shown = texts.front();
+    for (const QString& text : texts) {
+        if (all.contains(text, Qt::CaseInsensitive)) {
+            shown = text;
+            break;
+        }
+    }
+    if (!isVisible()) {
+        m_bShowingPlaces = true;
+        m_pReturnFocus = nullptr;
+    }
+    m_pField->setText(shown);
+    adjustSize();
+    Place();
+    show();
+    raise();
+    m_view.ClearSelection();
+    const bool found = m_view.FindText(shown);
+    UpdateCount();
+    return found;
+}
+
+void CFindBar::ClosePlaces() {
+    if (m_bShowingPlaces)
+        Close();
+    m_bShowingPlaces = false;
+}
+
+QStringList CFindBar::SearchedTexts(const QString& query) {
+    QStringList texts;
+    const auto addWords = [&texts](QStringView part) {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= part.size(); ++i) {
+            const bool inWord = i < part.size() && (part[i].isLetterOrNumber() || part[i].isMark());
+            if (inWord && start < 0)
+                start = i;
+            else if (!inWord && start >= 0) {
+                texts.append(part.mid(start, i - start).toString());
+                start = -1;
+            }
+        }
+    };
+    const QStringList parts = query.split(QLatin1Char('"'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        // Odd parts stand between quotes; the last one only when its quote was closed.
+        if (i % 2 == 1 && i + 1 < parts.size()) {
+            const QString phrase = parts[i].simplified();
+            if (!phrase.isEmpty())
+                texts.append(phrase);
+        } else {
+            addWords(parts[i]);
+        }
+    }
+    texts.removeDuplicates();
+    return texts;
 }
 
 bool CFindBar::FindNext(bool backwards) {

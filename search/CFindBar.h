@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class HtmlView;
 class QLabel;
@@ -22,6 +23,16 @@ public:
     // one line selected in the entry becomes the text to find.
     void Open();
     void Close();
+    // The places of a search inside entries in the entry shown: the bar shows the first of
+    // `texts` that the entry holds (or the first, not found), with its first place selected,
+    // and leaves the focus where it is, so the list keeps the keys. False when none is held.
+    bool ShowPlaces(const QStringList& texts);
+    // Closes the bar if ShowPlaces opened it and the user has not taken it over since.
+    void ClosePlaces();
+    // The texts a query for the text inside entries searches: each phrase in double quotes,
+    // and each word outside them, split where the portal splits words (at what is neither a
+    // letter nor a digit).
+    static QStringList SearchedTexts(const QString& query);
     // The next (or previous) place, going round the end; false when the entry does not hold it.
     bool FindNext(bool backwards);
 
@@ -42,4 +53,5 @@ private:
     QLineEdit* m_pField = nullptr;
     QLabel* m_pCount = nullptr;
     QPointer<QWidget> m_pReturnFocus; // where the focus was before the bar took it
+    bool m_bShowingPlaces = false;    // opened by ShowPlaces, not by the user
 };

@@ -40,17 +40,19 @@ QString IskalnoOknoInSeznam::GetSearchText() const {
     return m_pInput->text();
 }
 
-QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs) {
+QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs, bool inEntryText) {
     QLocale locale(QLocale::Slovenian, QLocale::Slovenia);
     // Like "%.2f" under the Slovenian locale: a decimal comma and no grouping.
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const QString ms = locale.toString(elapsedUs / 1000.0, 'f', 2);
     const auto group = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    const QString found = inEntryText ? QStringLiteral("V besedilu:") : QStringLiteral("Najdenih:");
     if (count < 10000)
-        return QStringLiteral("Najdenih: %1 (%2 ms)").arg(count).arg(ms);
+        return QStringLiteral("%1 %2 (%3 ms)").arg(found).arg(count).arg(ms);
     if (count < 1000000)
-        return QStringLiteral("Najdenih: %1.%2 (%3 ms)").arg(count / 1000).arg(group(count % 1000), ms);
-    return QStringLiteral("Najdenih: %1.%2.%3 (%4 ms)")
+        return QStringLiteral("%1 %2.%3 (%4 ms)").arg(found).arg(count / 1000).arg(group(count % 1000), ms);
+    return QStringLiteral("%1 %2.%3.%4 (%5 ms)")
+        .arg(found)
         .arg(count / 1000000)
         .arg(group((count / 1000) % 1000), group(count % 1000), ms);
 }
@@ -58,7 +60,9 @@ QString IskalnoOknoInSeznam::CountText(int count, double elapsedUs) {
 void IskalnoOknoInSeznam::ShowCountText(int count) {
     // A failed request is never shown as a count: "Najdenih: 0" would say the word is not there.
     const LoadFailure& failure = m_host.Api().ActionFailure();
-    m_pCountLabel->SetText(failure.Failed() ? failure.Text() : CountText(count, m_host.Api().m_dElapsedUs));
+    const CPortalApi& api = m_host.Api();
+    const bool inEntryText = api.CurrentSearchKind() == CPortalApi::SearchKind::Text;
+    m_pCountLabel->SetText(failure.Failed() ? failure.Text() : CountText(count, api.m_dElapsedUs, inEntryText));
 }
 
 void IskalnoOknoInSeznam::SetResultCount(int count, bool selectFirst) {

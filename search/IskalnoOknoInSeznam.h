@@ -30,8 +30,9 @@ public:
     void ShowCountText(int count);
     void SetResultCount(int count, bool selectFirst);
 
-    // The count text for `count` hits found in `elapsedUs` microseconds.
-    static QString CountText(int count, double elapsedUs);
+    // The count text for `count` hits found in `elapsedUs` microseconds: "Najdenih: …" for the
+    // headwords, "V besedilu: …" for a search inside entries.
+    static QString CountText(int count, double elapsedUs, bool inEntryText = false);
     // Height of the sample text in the input box's font, from which the layout is made.
     int MeasuredTextHeight() const;
 

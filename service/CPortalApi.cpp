@@ -56,12 +56,18 @@ QString CPortalApi::DictionaryListUrl() const {
     return m_strBaseUrl + QStringLiteral("/1.0/dictionary/list?licenceKey=") + Encode(m_config.serviceKey);
 }
 
+QString CPortalApi::AppendMode(QString url) const {
+    // Headword searches send no mode, as the portal's other clients do.
+    return m_searchKind == SearchKind::Text ? url + QStringLiteral("&mode=text") : url;
+}
+
 QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows) const {
     // An empty query asks for every headword.
     QString url = m_strBaseUrl + path + QStringLiteral("?licenceKey=") + m_config.serviceKey +
                   QStringLiteral("&query=") + Encode(query.isEmpty() ? QStringLiteral("*") : query);
     url = AppendSelection(std::move(url));
-    return url + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&rows=") + QString::number(rows);
+    return AppendMode(url + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&rows=") +
+                      QString::number(rows));
 }
 
 QString CPortalApi::SearchUrl(const QString& query, int start, int rows) const {
@@ -82,7 +88,7 @@ QString CPortalApi::EntryIndexUrl(const QString& query, const QString& pattern) 
                   QStringLiteral("&headword=") + Encode(headword);
     if (!query.isEmpty() && query != QStringLiteral("*"))
         url += QStringLiteral("&query=") + Encode(query);
-    return AppendSelection(std::move(url));
+    return AppendMode(AppendSelection(std::move(url)));
 }
 
 QString CPortalApi::GetEntryUrl(int dictionaryId, int entryId) const {
@@ -109,7 +115,12 @@ bool CPortalApi::LoadAnswer(XmlDocument& doc, const QString& url) {
     }
     const HttpClient::Response response = m_http->Get(url);
     m_lastLoad = LoadFailure::FromResponse(response);
-    if (!m_lastLoad.Failed() && !doc.LoadString(response.body))
+    if (m_lastLoad.m_kind == LoadFailure::Kind::HttpStatus) {
+        // The portal says why in an XML error answer; keep its words, the document stays empty.
+        XmlDocument error;
+        if (error.LoadString(response.body))
+            m_lastLoad.m_strServiceMessage = XmlDocument::Text(XmlDocument::First(error.Document(), "message"));
+    } else if (!m_lastLoad.Failed() && !doc.LoadString(response.body))
         m_lastLoad = {LoadFailure::Kind::NotXml, 0, QStringLiteral("the answer is not XML")};
     m_backOff->Record(m_lastLoad);
     return !m_lastLoad.Failed();

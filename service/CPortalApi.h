@@ -33,6 +33,10 @@ public:
     static constexpr int PageSize = 200;
     static constexpr int WindowLimit = 2000;
 
+    // What a search looks in: the headwords, or the text inside entries (the same three
+    // requests with mode=text; the hits come best first, each hit's order its row).
+    enum class SearchKind { Headwords, Text };
+
     struct Config {
         QString baseUrl;    // scheme and host, no trailing slash
         QString serviceKey; // sent as licenceKey
@@ -81,6 +85,12 @@ public:
     bool ApiEntryIndexParse(const QString& url, int& selectedOrder, int& relativeIndex);
 
     // Hit window and paging. NewSearch begins a user action of its own.
+    // The kind of the searches that NewSearch begins from now on; the rows of the current
+    // search keep being fetched in its own kind.
+    void SetSearchKind(SearchKind kind) { m_nextSearchKind = kind; }
+    SearchKind NextSearchKind() const { return m_nextSearchKind; }
+    // The kind of the current search, whose rows the window holds.
+    SearchKind CurrentSearchKind() const { return m_searchKind; }
     int NewSearch(const QString& query);
     int FetchRows(int first, const QString& query);
     int FindHit(int row, const QString& query);
@@ -186,6 +196,7 @@ public:
 
 private:
     QString AppendSelection(QString url) const;
+    QString AppendMode(QString url) const;
     QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
     bool LoadAnswer(XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
@@ -198,4 +209,6 @@ private:
     std::function<void()> m_rowsArrived;
     std::shared_ptr<RequestBackOff> m_backOff;
     LoadFailure m_lastLoad;
+    SearchKind m_searchKind = SearchKind::Headwords;
+    SearchKind m_nextSearchKind = SearchKind::Headwords;
 };

@@ -85,6 +85,7 @@ void CPortalApi::ReadEntryIndex(const XmlDocument& doc, int& selectedOrder, int&
 
 int CPortalApi::NewSearch(const QString& query) {
     BeginAction();
+    m_searchKind = m_nextSearchKind;
     TimerStart(1);
     m_nWindowFirst = -1;
     m_nWindowLast = -1;

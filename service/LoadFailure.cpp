@@ -9,6 +9,10 @@ QString LoadFailure::Text() const {
     case Kind::TimedOut:
         return QStringLiteral("Portal se ne odziva");
     case Kind::HttpStatus:
+        // A portal that does not know what it was asked: an older one, or one whose store
+        // lacks what the request needs (an index of the text inside entries).
+        if (m_nHttpStatus == 501)
+            return QStringLiteral("Portal tega iskanja ne podpira");
         return QStringLiteral("Napaka portala (HTTP %1)").arg(m_nHttpStatus);
     case Kind::NotXml:
         return QStringLiteral("Neveljaven odgovor portala");
@@ -16,6 +20,10 @@ QString LoadFailure::Text() const {
         return QStringLiteral("Portal trenutno ni na voljo");
     }
     return {};
+}
+
+QString LoadFailure::LongText() const {
+    return m_strServiceMessage.isEmpty() ? Text() : Text() + QStringLiteral(": ") + m_strServiceMessage;
 }
 
 LoadFailure LoadFailure::FromResponse(const HttpClient::Response& response) {

@@ -19,11 +19,14 @@ struct LoadFailure {
 
     Kind m_kind = Kind::None;
     int m_nHttpStatus = 0;
-    QString m_strDetail; // the HTTP client's own words, for developers; never the URL or the key
+    QString m_strDetail;              // the HTTP client's own words, for developers; never the URL or the key
+    QString m_strServiceMessage = {}; // the service's own words in its error answer, when it gave any
 
     bool Failed() const { return m_kind != Kind::None; }
     // A few Slovene words that fit the search pane's count label; empty when nothing failed.
     QString Text() const;
+    // Text() with the service's own words after it, for a terminal.
+    QString LongText() const;
 
     // What an HTTP exchange gives before its body is read: kind None for a 2xx answer.
     static LoadFailure FromResponse(const HttpClient::Response& response);

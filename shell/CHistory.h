@@ -10,7 +10,8 @@ class SettingsStore;
 
 // The way back and forward through what the user looked up, and the list of the words looked up.
 // A step is what brings an entry back: the word searched, the filter it was searched in (by its
-// number, which survives the filters' reordering) and the row whose entry was shown. The steps
+// number, which survives the filters' reordering), whether the headwords or the text inside
+// entries were searched, and the row whose entry was shown. The steps
 // last for the run; the words are stored, the latest first, each once.
 class CHistory {
 public:
@@ -18,6 +19,7 @@ public:
         QString word;
         int filter = 0;
         int row = -1;
+        bool inEntryText = false;
         bool operator==(const Step&) const = default;
     };
     static constexpr int MaxSteps = 500;
@@ -26,7 +28,7 @@ public:
     explicit CHistory(SettingsStore& settings);
 
     // A new step after the current one; the steps ahead of the current one are dropped. Another
-    // row of the current step's word and filter only moves that step to the row.
+    // row of the current step's search (word, filter and kind) only moves that step to the row.
     void Add(const Step& step);
     bool CanGoBack() const { return m_nPosition > 0; }
     bool CanGoForward() const { return m_nPosition + 1 < int(m_steps.size()); }

@@ -158,6 +158,10 @@ public:
     const CDesktopPalette& DesktopPalette() const { return m_palette; }
     CEntryCommands* EntryCommands() const { return m_pEntryCommands; }
     void LookUpWord(const QString& word) override;
+    // The toolbar's toggle "Išči po besedilu gesel" (and Ctrl+Shift+F): the next searches look in
+    // the text inside entries when on, in the headwords when off.
+    void SetTextSearch(bool on);
+    bool TextSearch() const { return m_api.NextSearchKind() == CPortalApi::SearchKind::Text; }
 
 private:
     // Made before everything else: the icon cache and the service client use them.
@@ -211,7 +215,8 @@ private:
     // What the way back and forward and the desktop's colours ask of the window.
     int CurrentFilterNumber() const override;
     void SelectFilterWithoutSearch(int number) override;
-    void ShowRow(const QString& word, int row) override;
+    bool ResultInEntryText() const override;
+    void ShowRow(const QString& word, int row, bool inEntryText) override;
     void EnableHistoryButtons(bool back, bool forward) override;
     QString LightCssPath() const override { return m_strCssPath; }
 

@@ -23,11 +23,14 @@
 void CMainFrame::CreateHabits() {
     if (m_wndToolBar) {
         m_wndToolBar->AddHistoryButtons();
+        m_wndToolBar->AddTextSearchButton();
         connect(m_wndToolBar, &MyToolbar::commandTriggered, this, [this](int command) {
             if (command == MyToolbar::Back)
                 m_history.OnBack();
             else if (command == MyToolbar::Forward)
                 m_history.OnForward();
+            else if (command == MyToolbar::TextSearch)
+                SetTextSearch(m_wndToolBar->Action(MyToolbar::TextSearch)->isChecked());
         });
         QMenu* menu = m_wndToolBar->HistoryMenu();
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_history.FillMenu(*menu); });
@@ -60,7 +63,25 @@ void CMainFrame::LookUpWord(const QString& word) {
     input->selectAll();
 }
 
+void CMainFrame::SetTextSearch(bool on) {
+    m_api.SetSearchKind(on ? CPortalApi::SearchKind::Text : CPortalApi::SearchKind::Headwords);
+    if (QAction* toggle = m_wndToolBar ? m_wndToolBar->Action(MyToolbar::TextSearch) : nullptr)
+        toggle->setChecked(on);
+}
+
+bool CMainFrame::ResultInEntryText() const {
+    return m_api.CurrentSearchKind() == CPortalApi::SearchKind::Text;
+}
+
 std::optional<bool> CMainFrame::PreTranslateHabitKey(QKeyEvent* key) {
+    // Ctrl+Shift+F switches what the next searches look in, wherever the focus is; Ctrl+F alone
+    // opens the find bar.
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (!key->isAutoRepeat())
+            SetTextSearch(!TextSearch());
+        return true;
+    }
     if (m_pEntryCommands && m_pEntryCommands->KeyBelongsToFindField(*key))
         return false;
     if (m_history.HandleKey(*key) || (m_pEntryCommands && m_pEntryCommands->HandleKey(*key)))
@@ -117,9 +138,11 @@ void CMainFrame::SelectFilterWithoutSearch(int number) {
     m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
 }
 
-void CMainFrame::ShowRow(const QString& word, int row) {
+void CMainFrame::ShowRow(const QString& word, int row, bool inEntryText) {
     if (!m_wndSearchPane)
         return;
+    // The step is searched as it was, and the toggle says so: the next Enter searches alike.
+    SetTextSearch(inEntryText);
     VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
     input->setText(word);
     m_nPageMode = PageEntries;

@@ -3,11 +3,13 @@
 #include "shell/CMainFrame.h"
 
 #include "search/CBesedkoView.h"
+#include "search/CFindBar.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "service/CExecImageVersion.h"
 #include "service/CIconCache.h"
+#include "shell/CEntryCommands.h"
 #include "shell/MyCMFCCaptionBar.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,8 @@ int CMainFrame::ShowNewResult(int n) {
         m_wndSearchPane->m_pList->viewport()->update();
         if (CBesedkoView* view = FindEntryView())
             view->ShowHtml(QString());
+        if (m_pEntryCommands)
+            m_pEntryCommands->FindBar()->ClosePlaces();
         m_wndSearchPane->m_pList->SelectRow(0);
         if (m_wndCaptionBar) {
             m_wndCaptionBar->SetImageToolTip(QString(), QString());
@@ -130,6 +134,13 @@ void CMainFrame::ShowEntry(int row) {
     const int dictionary = m_api.GetHitDictionaryId(row, text);
     m_icons.ApiDictionaryIcon(dictionary);
     view->ShowHtml(html);
+    // A hit of a search inside entries shows where the searched words stand in its entry.
+    if (CFindBar* findBar = m_pEntryCommands ? m_pEntryCommands->FindBar() : nullptr) {
+        if (m_api.CurrentSearchKind() == CPortalApi::SearchKind::Text && m_nPageMode == PageEntries)
+            findBar->ShowPlaces(CFindBar::SearchedTexts(text));
+        else
+            findBar->ClosePlaces();
+    }
     m_history.RecordStep(row);
     if (m_nPageMode == 1 && m_wndCaptionBar) {
         m_wndCaptionBar->SetImageToolTip(QStringLiteral("Slovar tooltip"), QString());

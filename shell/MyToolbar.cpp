@@ -55,6 +55,10 @@ void MyToolbar::AddHistoryButtons() {
         button->setPopupMode(QToolButton::InstantPopup);
 }
 
+void MyToolbar::AddTextSearchButton() {
+    AddButton(TextSearch, true);
+}
+
 QAction* MyToolbar::AddButton(int command, bool checkable) {
     auto* action = new QAction(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(command)), Label(command), this);
     action->setObjectName(QString::number(command));
@@ -101,6 +105,8 @@ QString MyToolbar::Label(int command) {
         return QStringLiteral("Naprej");
     case History:
         return QStringLiteral("Zgodovina");
+    case TextSearch:
+        return QStringLiteral("Išči po besedilu gesel");
     default:
         return {};
     }
@@ -126,6 +132,9 @@ QString MyToolbar::Description(int command) {
         return QStringLiteral("Prikaže geslo, ki ste ga gledali za tem (Alt+desno).");
     case History:
         return QStringLiteral("Besede, ki ste jih iskali. Izberite besedo, da jo znova poiščete.");
+    case TextSearch:
+        return QStringLiteral("Vklopljeno: iskanje najde gesla, v katerih besedilu stojijo vse iskane besede, "
+                              "najprej najbolj ustrezna. Izklopljeno: iskanje po iztočnicah (Ctrl+Shift+F).");
     default:
         return {};
     }

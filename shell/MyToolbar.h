@@ -22,6 +22,8 @@ public:
         Back = 32900,
         Forward = 32901,
         History = 32902,
+        // After them: whether searches look in the headwords or in the text of entries.
+        TextSearch = 32903,
     };
     static constexpr int SelectorWidth = 150;
     static constexpr int ImageSize = 28;
@@ -34,6 +36,8 @@ public:
     // Appends a separator, Back, Forward and History (a button that opens HistoryMenu()).
     void AddHistoryButtons();
     QMenu* HistoryMenu() const { return m_pHistoryMenu; }
+    // Appends TextSearch, a check button (Ctrl+Shift+F, which the frame takes).
+    void AddTextSearchButton();
 
     QComboBox* FilterCombo() const { return m_pFilterCombo; }
     QAction* Action(int command) const; // nullptr for an unknown command

@@ -1,5 +1,6 @@
 #include "portal/serve/PortalHandlers.h"
 
+#include "portal/fulltext/FullTextSearch.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/HttpRequest.h"
@@ -82,6 +83,18 @@ std::vector<int64_t> DictionaryIds(const HttpRequest& req) {
         ids.push_back(id);
     }
     return ids;
+}
+
+// Which kind of search a search request asks for: true for the text inside entries.
+bool TextMode(const HttpRequest& req) {
+    if (!req.HasParam("mode")) {
+        return false;
+    }
+    const std::string mode = req.Param("mode");
+    if (mode != "text" && mode != "headword") {
+        throw RequestError(400, "parameter mode must be headword or text");
+    }
+    return mode == "text";
 }
 
 void Answer(HttpResponse& res, const std::string& xml) {
@@ -204,6 +217,10 @@ void PortalHandlers::EntriesAfter(const HttpRequest& req, HttpResponse& res) {
 }
 
 void PortalHandlers::Search(const HttpRequest& req, HttpResponse& res, bool after) {
+    if (TextMode(req)) {
+        TextSearch(req, res, after);
+        return;
+    }
     const std::string query = TextParam(req, "query", "*");
     // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
     const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
@@ -230,6 +247,10 @@ void PortalHandlers::Search(const HttpRequest& req, HttpResponse& res, bool afte
 }
 
 void PortalHandlers::EntryIndex(const HttpRequest& req, HttpResponse& res) {
+    if (TextMode(req)) {
+        TextEntryIndex(req, res);
+        return;
+    }
     const std::string pattern = TextParam(req, "headword", "*");
     const std::string query = TextParam(req, "query", "*");
     const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
@@ -255,6 +276,53 @@ void PortalHandlers::Suggestions(const HttpRequest& req, HttpResponse& res) {
             .Element("reason", SuggestionFinder::ReasonName(suggestion.reason))
             .Close();
     }
+    Answer(res, answer.Finish());
+}
+
+std::shared_ptr<const std::vector<uint32_t>> PortalHandlers::TextHits(const HttpRequest& req) {
+    FullTextSearch& text = m_context.text;
+    if (!text.Unavailable().empty()) {
+        throw RequestError(501, text.Unavailable());
+    }
+    const std::string query = TextParam(req, "query", "");
+    const QueryEngine::Selection selection = m_context.engine.Select(DictionaryIds(req));
+    const FullTextSearch::Result result = text.Find(query, m_context.index, selection.indexes, selection.all);
+    if (result.status == FullTextSearch::Result::Status::TooManyPhrases) {
+        throw RequestError(400, "a search inside entries takes at most " + std::to_string(FullTextSearch::MaxPhrases) +
+                                    " words and phrases");
+    }
+    return result.ranks; // a query without words has no hits
+}
+
+void PortalHandlers::TextSearch(const HttpRequest& req, HttpResponse& res, bool after) {
+    const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
+    const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
+    const auto hits = TextHits(req);
+    // entries-after: `start` is the order of the last hit held, which is its row.
+    const uint64_t first = static_cast<uint64_t>(after ? start + 1 : start);
+    XmlAnswer answer("search");
+    answer.Element("total", static_cast<int64_t>(hits->size())).Open("entries");
+    const SearchIndex& index = m_context.index;
+    for (uint64_t row = first; row < hits->size() && row < first + static_cast<uint64_t>(rows); ++row) {
+        const uint32_t rank = (*hits)[row];
+        answer.Open("entry")
+            .Element("headword", index.Headword(rank))
+            .Element("dictionary_id", index.DictionaryIdOf(rank))
+            .Element("entry_id", index.EntryIdOf(rank))
+            .Element("order", static_cast<int64_t>(row))
+            .Close();
+    }
+    Answer(res, answer.Finish());
+}
+
+void PortalHandlers::TextEntryIndex(const HttpRequest& req, HttpResponse& res) {
+    // The list of a search inside entries is positioned on its best hit, its first row.
+    const auto hits = TextHits(req);
+    XmlAnswer answer("entry_index");
+    if (!hits->empty()) {
+        answer.Element("selected_order", 0);
+    }
+    answer.Element("relative_index", hits->empty() ? -1 : 0);
     Answer(res, answer.Finish());
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class EntryReader;
+class FullTextSearch;
 class HttpRequest;
 class MessagesFile;
 class QueryEngine;
@@ -16,13 +18,17 @@ struct HttpResponse;
 
 // The endpoints of the service: each reads and checks its parameters, answers in the XML form
 // the client reads, and turns every bad request into a 4xx status with a small XML error. They
-// see only HttpRequest and HttpResponse, never the connection.
+// see only HttpRequest and HttpResponse, never the connection. The three search requests search
+// headwords, or with `mode=text` the text inside entries (FullTextSearch): the same answers,
+// hits best first, each hit's `order` its row, so that entries-after continues after the row it
+// names.
 class PortalHandlers {
 public:
     struct Context {
         const SearchIndex& index;
         QueryEngine& engine;
         EntryReader& reader;
+        FullTextSearch& text;
         const MessagesFile& messages;
         const SitePages& site;
         const SuggestionFinder& suggestions;
@@ -59,6 +65,10 @@ private:
     void EntriesAfter(const HttpRequest& req, HttpResponse& res);
     void Search(const HttpRequest& req, HttpResponse& res, bool after);
     void EntryIndex(const HttpRequest& req, HttpResponse& res);
+    // mode=text: the hits of a search inside entries, in relevance order.
+    std::shared_ptr<const std::vector<uint32_t>> TextHits(const HttpRequest& req);
+    void TextSearch(const HttpRequest& req, HttpResponse& res, bool after);
+    void TextEntryIndex(const HttpRequest& req, HttpResponse& res);
     void Suggestions(const HttpRequest& req, HttpResponse& res);
     void GetEntry(const HttpRequest& req, HttpResponse& res);
     void Messages(const HttpRequest& req, HttpResponse& res);

@@ -1,5 +1,6 @@
 #include "portal/serve/PortalServer.h"
 
+#include "portal/fulltext/FullTextSearch.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/HttpServer.h"
@@ -30,8 +31,8 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         m_options.threads = DefaultThreads();
     }
     StoreCheck::Verify(m_options.dbPath);
-    // The entry reader's connections (one for each thread, so that no answer waits for
-    // another's) and the index's mapping hold the files they opened, whatever an import puts
+    // The entry reader's and the text search's connections (one for each thread, so that no
+    // answer waits for another's) and the index's mapping hold the files they opened, whatever an import puts
     // under their names afterwards. An import that renames its files between the openings
     // would pair the index of one store with the entries of another: the identities tell, and
     // the new pair is opened again.
@@ -39,6 +40,8 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         try {
             m_reader = std::make_unique<EntryReader>(m_options.dbPath,
                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
+            m_text = std::make_unique<FullTextSearch>(m_options.dbPath,
+                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 4)));
             m_index = std::make_unique<SearchIndex>(m_options.dbPath);
             if (m_reader->Identity() == m_index->Identity()) {
                 break;
@@ -59,7 +62,7 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     m_spelling = std::make_unique<SpellingDictionaries>(m_options.spellingDir);
     m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get());
     m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
-        *m_index, *m_engine, *m_reader, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
+        *m_index, *m_engine, *m_reader, *m_text, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
 
     HttpServer::Options http;
     http.host = m_options.host;

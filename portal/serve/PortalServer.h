@@ -7,6 +7,7 @@
 #include <thread>
 
 class EntryReader;
+class FullTextSearch;
 class HttpServer;
 class MessagesFile;
 class PortalHandlers;
@@ -65,6 +66,7 @@ public:
     EntryReader& Reader() { return *m_reader; }
     const SuggestionFinder& Suggestions() const { return *m_suggestions; }
     SpellingDictionaries& Spelling() { return *m_spelling; }
+    FullTextSearch& Text() { return *m_text; }
 
     static std::string DefaultSiteDir();
     static int DefaultThreads();
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<SearchIndex> m_index;
     std::unique_ptr<QueryEngine> m_engine;
     std::unique_ptr<EntryReader> m_reader;
+    std::unique_ptr<FullTextSearch> m_text;
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
     std::unique_ptr<SpellingDictionaries> m_spelling;

@@ -62,6 +62,11 @@ SqliteDb::Statement& SqliteDb::Statement::BindBlob(int index, std::string_view b
     return *this;
 }
 
+SqliteDb::Statement& SqliteDb::Statement::BindPointer(int index, void* pointer, const char* type) {
+    sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr);
+    return *this;
+}
+
 bool SqliteDb::Statement::Step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {

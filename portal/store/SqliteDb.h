@@ -24,6 +24,8 @@ public:
         Statement& Bind(int index, int64_t value);
         Statement& Bind(int index, std::string_view text);
         Statement& BindBlob(int index, std::string_view bytes);
+        // Hands a C++ object to an SQL function of ours, which finds it by the same type name.
+        Statement& BindPointer(int index, void* pointer, const char* type);
         // True while a row is available.
         bool Step();
         // Runs a statement that returns no rows, then resets it for the next use.
@@ -45,6 +47,8 @@ public:
 
     void Exec(const char* sql);
     Statement Prepare(std::string_view sql) { return Statement(m_db, sql); }
+    // For extensions that register functions of their own (the full-text search).
+    sqlite3* Handle() const { return m_db; }
 
 private:
     sqlite3* m_db = nullptr;

@@ -1,5 +1,7 @@
 #include "portal/store/StoreWriter.h"
 
+#include "portal/store/EntryText.h"
+#include "portal/store/FullTextTable.h"
 #include "portal/store/IndexWriter.h"
 #include "portal/store/StoreFormat.h"
 #include "portal/store/TextCompression.h"
@@ -14,7 +16,33 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace {
+
+// A heading or headword reduced to what tells them apart: its letters and digits in lower
+// case, without the stress marks, blanks and punctuation between them, at most 64 bytes.
+std::string HeadingKey(std::string_view text) {
+    std::string key;
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    while (i < length && key.size() < 64) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && u_isalnum(c)) {
+            char buffer[4];
+            int32_t n = 0;
+            UBool error = false;
+            U8_APPEND(reinterpret_cast<uint8_t*>(buffer), n, 4, u_tolower(c), error);
+            if (!error) {
+                key.append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    return key;
+}
 
 void SyncToDisk(const std::string& path, bool folder) {
     const int fd = open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
@@ -45,12 +73,15 @@ StoreWriter::StoreWriter(std::string path, Progress progress)
                "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
                " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);"
                "CREATE TABLE meta(key TEXT PRIMARY KEY, value);");
+    FullTextTable::Create(*m_db);
     m_insertEntry =
         std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
     m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
+    m_fullText = std::make_unique<FullTextWriter>(m_partPath + ".text");
 }
 
 StoreWriter::~StoreWriter() {
+    m_fullText.reset();
     if (!m_finished) {
         m_insertEntry.reset();
         m_insertText.reset();
@@ -76,13 +107,58 @@ void StoreWriter::AddDictionary(const DictionaryInfo& info, const std::string& i
 int64_t StoreWriter::AddText(const std::string& html) {
     m_insertText->Bind(1, ++m_texts).BindBlob(2, TextCompression::Compress(html));
     m_insertText->Run();
+    // The heading is the first paragraph, the first line of the visible text.
+    const std::string visible = EntryText::Visible(html);
+    m_headings += HeadingKey(std::string_view(visible).substr(0, visible.find('\n')));
+    m_fullText->Keep(visible);
+    m_headingEnds.push_back(static_cast<uint32_t>(m_headings.size()));
+    m_shown.emplace_back();
     return m_texts;
 }
 
 void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId) {
+    if (textId < 1 || textId > m_texts) {
+        throw std::logic_error("an entry names a text that was not added");
+    }
     m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId);
     m_insertEntry->Run();
-    m_pending.push_back(Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId});
+    const auto text = static_cast<size_t>(textId - 1);
+    const std::string key = HeadingKey(headword);
+    const size_t begin = text == 0 ? 0 : m_headingEnds[text - 1];
+    const std::string_view heading = std::string_view(m_headings).substr(begin, m_headingEnds[text] - begin);
+    if (!key.empty() && key.size() > m_shown[text].length && heading.substr(0, key.size()) == key) {
+        m_shown[text] = Shown{static_cast<uint32_t>(m_pending.size()), static_cast<uint32_t>(key.size())};
+    }
+    m_pending.push_back(
+        Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId, static_cast<uint32_t>(textId)});
+}
+
+void StoreWriter::WriteFullText(const std::vector<uint32_t>& order) {
+    m_headings.clear();
+    m_headings.shrink_to_fit();
+    std::vector<uint32_t> rankOf(m_pending.size());
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        rankOf[order[rank]] = static_cast<uint32_t>(rank);
+    }
+    std::vector<uint32_t> shownRank(static_cast<size_t>(m_texts), UINT32_MAX);
+    for (size_t text = 0; text < m_shown.size(); ++text) {
+        if (m_shown[text].pending != UINT32_MAX) {
+            shownRank[text] = rankOf[m_shown[text].pending];
+        }
+    }
+    FullTextWriter::Texts texts;
+    texts.reserve(static_cast<size_t>(m_texts));
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        uint32_t& shown = shownRank[m_pending[order[rank]].textId - 1];
+        if (shown == UINT32_MAX) {
+            shown = static_cast<uint32_t>(rank); // no heading match: the first entry in order
+        }
+        if (shown == rank) {
+            texts.emplace_back(static_cast<uint32_t>(rank), static_cast<int64_t>(m_pending[order[rank]].textId));
+        }
+    }
+    m_fullText->Build(*m_db, texts, m_progress);
+    m_fullText.reset();
 }
 
 void StoreWriter::Finish() {
@@ -122,6 +198,7 @@ void StoreWriter::Finish() {
             }
         }
     }
+    WriteFullText(order);
     // The index file, from the same order; both files carry its identity.
     std::sort(m_dictionaryIds.begin(), m_dictionaryIds.end());
     IndexWriter index(m_dictionaryIds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portal/store/FullTextWriter.h"
 #include "portal/store/SqliteDb.h"
 #include "portal/text/DictionaryInfo.h"
 
@@ -12,9 +13,12 @@
 // Writes a new store: dictionaries with their icons, entries with their XHTML, and at the end
 // the fixed global order of all headwords (Slovene collation, case-insensitive, ties by
 // dictionary id and entry id) whose ranks are the `order` keys the service hands out, and the
-// store's index file (IndexWriter). Everything is written in one transaction; the files appear
-// under their final names only when Finish has succeeded, so an interrupted run leaves the
-// previous store untouched.
+// store's index file (IndexWriter), and the index of the text inside entries (FullTextTable). A
+// text that several entries share is indexed once, under the entry whose headword its heading
+// begins with (a GCIDE article under its own headword, not under one of the phrases it also
+// explains), else under the first of them in the global order. Everything is written in one
+// transaction; the files appear under their final names only when Finish has succeeded, so an
+// interrupted run leaves the previous store untouched.
 class StoreWriter {
 public:
     using Progress = std::function<void(const std::string& stage, uint64_t done, uint64_t total)>;
@@ -41,7 +45,16 @@ private:
         std::string headword;
         int dictionaryId;
         uint32_t entryId;
+        uint32_t textId;
     };
+    // Of each text: the entry (index in m_pending) whose headword its heading begins with, the
+    // longest such headword.
+    struct Shown {
+        uint32_t pending = UINT32_MAX;
+        uint32_t length = 0;
+    };
+
+    void WriteFullText(const std::vector<uint32_t>& order);
 
     std::string m_path;
     std::string m_partPath;
@@ -50,8 +63,14 @@ private:
     std::unique_ptr<SqliteDb> m_db;
     std::unique_ptr<SqliteDb::Statement> m_insertEntry;
     std::unique_ptr<SqliteDb::Statement> m_insertText;
+    std::unique_ptr<FullTextWriter> m_fullText;
     int64_t m_texts = 0;
     std::vector<Pending> m_pending;
     std::vector<int> m_dictionaryIds;
+    // The heading keys of the texts (HeadingKey), one after another; m_headingEnds[t] is where
+    // the key of text t + 1 ends.
+    std::string m_headings;
+    std::vector<uint32_t> m_headingEnds;
+    std::vector<Shown> m_shown;
     bool m_finished = false;
 };

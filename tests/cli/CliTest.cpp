@@ -68,6 +68,40 @@ TEST_F(CliTest, SearchPositionsOnTheWordAndPrintsRowsFromThere) {
                            "&start=998&rows=200");
 }
 
+TEST_F(CliTest, TextSearchesInsideEntriesAndListsFromTheBestHit) {
+    portal.SetLocatedRow(0);
+    const Result r = Run({QStringLiteral("--filter"), QStringLiteral("0"), QStringLiteral("text"),
+                          QStringLiteral("desk"), QStringLiteral("\"of a\""), QStringLiteral("2")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "total\t1000\nrow\t0\n"
+                     "0\tbeseda0000000\t70\tSlovensko-angleški slovar\n"
+                     "1\tbeseda0000001\t58\tSplošni angleški slovar\n");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1], "/1.0/search?licenceKey=K&query=desk%20%22of%20a%22&dictionaryId=70&dictionaryId=58"
+                           "&dictionaryId=7&start=0&rows=200&mode=text");
+    EXPECT_EQ(requests[2], "/1.0/search/entry-index?licenceKey=K&headword=desk%20%22of%20a%22%2a"
+                           "&query=desk%20%22of%20a%22&dictionaryId=70&dictionaryId=58&dictionaryId=7&mode=text");
+
+    // One argument with the words, or a number among them, is the same search.
+    server.ClearRequests();
+    EXPECT_EQ(Run({QStringLiteral("text"), QStringLiteral("webster 1913")}).status, 0);
+    EXPECT_NE(server.RequestsTo("/1.0/search").at(0).find("&query=webster%201913&"), std::string::npos);
+}
+
+TEST_F(CliTest, APortalThatCannotSearchTextSaysWhy) {
+    server.Route("/1.0/search",
+                 TestServer::Reply{501, "<?xml version=\"1.0\"?><error><status>501</status><message>this store has no "
+                                        "index of the text inside entries; import the dictionaries again</message>"
+                                        "</error>"});
+    const Result r = Run({QStringLiteral("text"), QStringLiteral("table")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() +
+                         ": Portal tega iskanja ne podpira: this store has no index of the text inside entries; "
+                         "import the dictionaries again\n");
+}
+
 TEST_F(CliTest, StoredFilterIsUsedWithoutTheOption) {
     // The first start makes the preset filter ",70,58," current.
     const Result r = Run({QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("199"), QStringLiteral("2")});
@@ -126,7 +160,7 @@ TEST_F(CliTest, UnreachableOrForeignServiceAndBadCommandLinesExitWithTwo) {
     EXPECT_EQ(r.err, "besedko-cli: " + server.BaseUrl().toStdString() + ": Neveljaven odgovor portala\n");
 
     for (const QStringList& bad :
-         {QStringList{}, QStringList{QStringLiteral("search")},
+         {QStringList{}, QStringList{QStringLiteral("search")}, QStringList{QStringLiteral("text")},
           QStringList{QStringLiteral("rows"), QStringLiteral("x"), QStringLiteral("-1"), QStringLiteral("2")},
           QStringList{QStringLiteral("--filter"), QStringLiteral("x"), QStringLiteral("search"), QStringLiteral("a")},
           QStringList{QStringLiteral("fly")}}) {

@@ -68,4 +68,45 @@ TEST(SearchProtocolTest, SelectionOrderIsTheRequestOrder) {
               "/1.0/search?licenceKey=KEY&query=x&dictionaryId=7&dictionaryId=3&dictionaryId=12&start=0&rows=200");
 }
 
+// A text search is the same three requests with mode=text, and it is the kind of the search
+// that began last, not the kind chosen since, that the rows of the current search are fetched in.
+TEST(SearchProtocolTest, TextKindTravelsWithItsSearch) {
+    ClientOnServer c;
+    FakePortal portal(c.server, 1000);
+    c.api.SetSearchKind(CPortalApi::SearchKind::Text);
+    EXPECT_EQ(c.api.CurrentSearchKind(), CPortalApi::SearchKind::Headwords); // nothing searched yet
+    EXPECT_EQ(c.api.NewSearch(QStringLiteral("desk table")), 1000);
+    EXPECT_EQ(c.api.CurrentSearchKind(), CPortalApi::SearchKind::Text);
+    c.api.LocateHeadword(QStringLiteral("desk table"), QStringLiteral("desk table*"));
+    // Chosen for the next search: the rows of this one still come in text mode.
+    c.api.SetSearchKind(CPortalApi::SearchKind::Headwords);
+    EXPECT_FALSE(c.api.GetHitHeadword(200, QStringLiteral("desk table")).isEmpty());
+    EXPECT_FALSE(c.api.GetHitHeadword(700, QStringLiteral("desk table")).isEmpty());
+    EXPECT_EQ(c.server.Requests(),
+              (std::vector<std::string>{
+                  "/1.0/search?licenceKey=KEY&query=desk%20table&start=0&rows=200&mode=text",
+                  "/1.0/search/entry-index?licenceKey=KEY&headword=desk%20table%2a&query=desk%20table&mode=text",
+                  "/1.0/search/entries-after?licenceKey=KEY&query=desk%20table&start=" +
+                      std::to_string(FakePortal::OrderOf(199)) + "&rows=200&mode=text",
+                  "/1.0/search?licenceKey=KEY&query=desk%20table&start=700&rows=200&mode=text",
+              }));
+    c.server.ClearRequests();
+    c.api.NewSearch(QStringLiteral("miza"));
+    EXPECT_EQ(c.api.CurrentSearchKind(), CPortalApi::SearchKind::Headwords);
+    EXPECT_EQ(c.server.Requests(), std::vector<std::string>{"/1.0/search?licenceKey=KEY&query=miza&start=0&rows=200"});
+}
+
+// A portal that cannot search inside entries says why; the client keeps its words.
+TEST(SearchProtocolTest, AnErrorAnswerKeepsTheServiceWords) {
+    ClientOnServer c;
+    c.server.Route("/1.0/search", TestServer::Reply{501, "<?xml version=\"1.0\"?><error><status>501</status>"
+                                                         "<message>import again</message></error>"});
+    c.api.SetSearchKind(CPortalApi::SearchKind::Text);
+    EXPECT_EQ(c.api.NewSearch(QStringLiteral("table")), 0);
+    EXPECT_EQ(c.api.ActionFailure().m_kind, LoadFailure::Kind::HttpStatus);
+    EXPECT_EQ(Utf8(c.api.ActionFailure().Text()), "Portal tega iskanja ne podpira");
+    EXPECT_EQ(Utf8(c.api.ActionFailure().LongText()), "Portal tega iskanja ne podpira: import again");
+    EXPECT_TRUE(c.api.m_hits.empty());
+}
+
 } // namespace

@@ -108,26 +108,32 @@ FakePortal::FakePortal(TestServer& server, int rows, std::vector<Dictionary> cat
     m_rowsFor = [this](const std::string&) { return m_rows; };
     m_server.Route("/1.0/dictionary/list", TestServer::Reply{200, DictionaryListXml(m_catalogue)});
     SetMessages({});
-    m_server.Route("/1.0/search", [this](const TestServer::Request& r) {
+    for (const char* path :
+         {"/1.0/search", "/1.0/search/entries-after", "/1.0/search/entry-index", "/1.0/search/get-entry"})
+        m_server.Route(path, [this, path](const TestServer::Request& r) { return Answer(path, r); });
+}
+
+TestServer::Reply FakePortal::Answer(const std::string& path, const TestServer::Request& r) const {
+    if (path == "/1.0/search") {
         const int total = m_rowsFor(r.Param("query"));
         return TestServer::Reply{200,
                                  Page(total, std::atoi(r.Param("start").c_str()), std::atoi(r.Param("rows").c_str()))};
-    });
-    m_server.Route("/1.0/search/entries-after", [this](const TestServer::Request& r) {
+    }
+    if (path == "/1.0/search/entries-after") {
         const int total = m_rowsFor(r.Param("query"));
         const int first = RowOfOrder(std::atoi(r.Param("start").c_str())) + 1;
         return TestServer::Reply{200, Page(total, first, std::atoi(r.Param("rows").c_str()))};
-    });
-    m_server.Route("/1.0/search/entry-index", [this](const TestServer::Request&) {
+    }
+    if (path == "/1.0/search/entry-index")
         return TestServer::Reply{200, EntryIndexXml(OrderOf(m_locatedRow), m_locatedRow)};
-    });
-    m_server.Route("/1.0/search/get-entry", [](const TestServer::Request& r) {
+    if (path == "/1.0/search/get-entry") {
         const int row = std::atoi(r.Param("entryId").c_str());
         const std::string html = "<p><b>" + HeadwordOf(row) + "</b> slovar " + Escape(r.Param("dictionaryId")) +
                                  ", <a href=\"/Search.aspx/" + HeadwordOf(row + 1) + "\">" + HeadwordOf(row + 1) +
                                  "</a></p>";
         return TestServer::Reply{200, EntryXml(html)};
-    });
+    }
+    return TestServer::Reply{404, "<error/>"};
 }
 
 std::string FakePortal::HeadwordOf(int row) {

@@ -73,6 +73,9 @@ public:
     // Answers the suggestions request with these for every word; without a call the portal has
     // no such request (404), as portals before it.
     void SetSuggestions(std::vector<PortalFixtures::Suggestion> suggestions);
+    // The answer to a request of the search or the entry, for a test that routes some of them
+    // elsewhere and the rest here.
+    TestServer::Reply Answer(const std::string& path, const TestServer::Request& request) const;
 
     const std::vector<PortalFixtures::Dictionary>& Catalogue() const { return m_catalogue; }
 

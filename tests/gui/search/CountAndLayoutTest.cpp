@@ -17,13 +17,14 @@ struct CountCase {
     int count;
     double elapsedUs;
     const char* text;
+    bool inEntryText = false;
 };
 
 class CountTextTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountTextTest, GroupsThousandsFromTenThousandAndWritesADecimalComma) {
     const CountCase& c = GetParam();
-    EXPECT_EQ(IskalnoOknoInSeznam::CountText(c.count, c.elapsedUs).toStdString(), c.text);
+    EXPECT_EQ(IskalnoOknoInSeznam::CountText(c.count, c.elapsedUs, c.inEntryText).toStdString(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountTextTest,
@@ -35,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountTextTest,
                                            CountCase{1000000, 12340, "Najdenih: 1.000.000 (12,34 ms)"},
                                            CountCase{1002003, 0, "Najdenih: 1.002.003 (0,00 ms)"},
                                            // milliseconds are never grouped
-                                           CountCase{5, 1234567, "Najdenih: 5 (1234,57 ms)"}));
+                                           CountCase{5, 1234567, "Najdenih: 5 (1234,57 ms)"},
+                                           // a search inside entries says so, counted alike
+                                           CountCase{37, 1500, "V besedilu: 37 (1,50 ms)", true},
+                                           CountCase{0, 0, "V besedilu: 0 (0,00 ms)", true},
+                                           CountCase{12345, 999, "V besedilu: 12.345 (1,00 ms)", true},
+                                           CountCase{1002003, 0, "V besedilu: 1.002.003 (0,00 ms)", true}));
 
 TEST(PaneLayout, StacksTheChildrenFromTheTextHeight) {
     // A pane 100 pixels high with a 16-pixel text height leaves the list 34 pixels from y = 60.

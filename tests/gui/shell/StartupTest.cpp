@@ -89,15 +89,17 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_EQ(frame.m_nPageMode, 1); // no welcome page announced
 
     // Toolbar: the selector, 32820 | 32821 32822 | 57670, and after that row, behind a separator,
-    // back, forward and the history list.
+    // back, forward, the history list and the toggle that searches the text of entries.
     ASSERT_NE(frame.ToolBar(), nullptr);
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar()), Qt::TopToolBarArea);
     const QList<QAction*> actions = frame.ToolBar()->actions();
-    ASSERT_EQ(actions.size(), 11);
+    ASSERT_EQ(actions.size(), 12);
     EXPECT_TRUE(actions[7]->isSeparator());
     EXPECT_EQ(actions[8]->objectName(), QStringLiteral("32900"));
     EXPECT_EQ(actions[9]->objectName(), QStringLiteral("32901"));
     EXPECT_EQ(actions[10]->objectName(), QStringLiteral("32902"));
+    EXPECT_EQ(actions[11]->objectName(), QStringLiteral("32903"));
+    EXPECT_TRUE(actions[11]->isCheckable());
     EXPECT_EQ(frame.ToolBar()->widgetForAction(actions[0]), frame.ToolBar()->FilterCombo());
     EXPECT_EQ(actions[1]->objectName(), QStringLiteral("32820"));
     EXPECT_TRUE(actions[2]->isSeparator());

@@ -2,6 +2,7 @@
 
 #include "portal/import/IconPainter.h"
 #include "portal/store/StoreWriter.h"
+#include "portal/text/MarkupText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -33,14 +34,11 @@ std::string PortalTestEnv::WriteFile(const std::string& name, const std::string&
     return path;
 }
 
-std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, const std::string& name,
-                                     const std::map<int, std::vector<std::string>>& languages) {
-    const std::string path = m_dir + "/" + name;
-    StoreWriter writer(path);
-    std::set<int> ids{3, 7, 12};
-    for (const auto& h : headwords) {
-        ids.insert(h.dictionary);
-    }
+namespace {
+
+void AddDictionaries(StoreWriter& writer, std::set<int> ids,
+                     const std::map<int, std::vector<std::string>>& languages = {}) {
+    ids.insert({3, 7, 12});
     for (int id : ids) {
         DictionaryInfo info;
         info.id = id;
@@ -54,6 +52,19 @@ std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, con
         info.lingualism = id == 12 ? 1 : 2;
         writer.AddDictionary(info, IconPainter::Paint(info));
     }
+}
+
+} // namespace
+
+std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, const std::string& name,
+                                     const std::map<int, std::vector<std::string>>& languages) {
+    const std::string path = m_dir + "/" + name;
+    StoreWriter writer(path);
+    std::set<int> ids;
+    for (const auto& h : headwords) {
+        ids.insert(h.dictionary);
+    }
+    AddDictionaries(writer, ids, languages);
     std::map<int, uint32_t> next;
     for (const auto& h : headwords) {
         const uint32_t entry = ++next[h.dictionary];
@@ -61,6 +72,40 @@ std::string PortalTestEnv::MakeStore(const std::vector<Headword>& headwords, con
                                  std::to_string(h.dictionary) + " e" + std::to_string(entry) +
                                  " &amp; <a href=\"/Search.aspx/x\">x</a></p></div>";
         writer.AddEntry(h.dictionary, entry, h.text, writer.AddText(html));
+    }
+    writer.Finish();
+    return path;
+}
+
+std::string PortalTestEnv::MakeEntryStore(const std::vector<Entry>& entries, const std::string& name) {
+    const std::string path = m_dir + "/" + name;
+    StoreWriter writer(path);
+    std::set<int> ids;
+    for (const auto& e : entries) {
+        ids.insert(e.dictionary);
+    }
+    AddDictionaries(writer, ids);
+    std::map<int, uint32_t> next;
+    std::vector<int64_t> texts;
+    for (const auto& e : entries) {
+        int64_t text = 0;
+        if (e.body.size() > 1 && e.body[0] == '=') {
+            text = texts.at(std::stoul(e.body.substr(1)));
+        } else {
+            std::string html = "<div class=\"entry\"><p class=\"headword\"><b>";
+            MarkupText::AppendEscaped(html, e.headword);
+            html += "</b></p><p>";
+            for (char c : e.body) {
+                if (c == '\n') {
+                    html += "</p><p>";
+                } else {
+                    MarkupText::AppendEscaped(html, std::string_view(&c, 1));
+                }
+            }
+            text = writer.AddText(html + "</p></div>");
+        }
+        texts.push_back(text);
+        writer.AddEntry(e.dictionary, ++next[e.dictionary], e.headword, text);
     }
     writer.Finish();
     return path;
@@ -156,8 +201,8 @@ std::string Base64Number(uint64_t n) {
 
 } // namespace
 
-void PortalTestEnv::WriteDictd(const std::string& base,
-                               const std::vector<std::pair<std::string, std::string>>& entries, bool compressed) {
+void PortalTestEnv::WriteDictd(const std::string& base, const std::vector<std::pair<std::string, std::string>>& entries,
+                               bool compressed) {
     std::string text;
     std::string index;
     std::vector<std::pair<size_t, size_t>> places;

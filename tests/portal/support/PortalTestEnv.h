@@ -18,6 +18,11 @@ public:
         int dictionary;
         std::string text;
     };
+    struct Entry {
+        int dictionary;
+        std::string headword;
+        std::string body; // plain text; "=K" shares the text of the K-th entry (from 0)
+    };
     struct Answer {
         int status = 0;
         std::string body;
@@ -34,6 +39,9 @@ public:
     // are "sl", "en" (12: "sl"), or those `languages` names for it.
     std::string MakeStore(const std::vector<Headword>& headwords, const std::string& name = "test.db",
                           const std::map<int, std::vector<std::string>>& languages = {});
+    // Writes a store of entries with texts of their own: the headword in bold in the heading,
+    // then the body as a paragraph (a line break in it starts another). Dictionaries as above.
+    std::string MakeEntryStore(const std::vector<Entry>& entries, const std::string& name = "text.db");
     // The small fixed store that the matching and ordering tables are written against.
     std::string MakeTableStore();
     std::string WriteFile(const std::string& name, const std::string& text);

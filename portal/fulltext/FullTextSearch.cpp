@@ -1,0 +1,316 @@
+#include "portal/fulltext/FullTextSearch.h"
+
+#include "portal/fulltext/TextQuery.h"
+#include "portal/fulltext/TextRelevance.h"
+#include "portal/index/SearchIndex.h"
+#include "portal/store/FullTextTable.h"
+#include "portal/store/SqliteDb.h"
+#include "portal/text/TextFolding.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const char* const kCollectorType = "besedko_text_hits";
+const char* const kCollectFunction = "besedko_text_hits";
+
+// What the scoring function fills while the index walks the matching texts.
+struct Collector {
+    const SearchIndex* index = nullptr;
+    const std::vector<char>* member = nullptr; // by dictionary position; null: every dictionary
+    const TextRelevance* relevance = nullptr;
+    std::vector<TextRelevance::PhraseInText> phrases;
+    std::vector<uint64_t>* keys = nullptr; // TextRelevance::SortKey of each hit
+    uint32_t lastRank = 0;
+    bool ascending = true; // whether the hits came in ascending rank
+};
+
+// Sorts the keys by their score half alone, keeping the order of equal scores: the hits came in
+// ascending rank, so ties stay in the global order. Three passes of a radix sort over the 32
+// bits take a fraction of what comparing whole keys takes for the hundreds of thousands of hits
+// of a common word.
+void SortByScore(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+    scratch.resize(keys.size());
+    for (const int shift : {32, 43, 54}) {
+        std::array<size_t, 2048> count{};
+        for (uint64_t k : keys) {
+            ++count[(k >> shift) & 2047];
+        }
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
+            continue; // one bucket holds them all: this digit orders nothing
+        }
+        size_t sum = 0;
+        for (size_t& c : count) {
+            sum += std::exchange(c, sum);
+        }
+        for (uint64_t k : keys) {
+            scratch[count[(k >> shift) & 2047]++] = k;
+        }
+        keys.swap(scratch);
+    }
+}
+
+// Called by the index for every text that matches: scores it from its row id (rank and length)
+// and where its phrases stand, and keeps it when its dictionary is chosen. Returns 0, so the
+// statement itself yields no rows and the hits cost no trip through SQL.
+void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* out, int argc, sqlite3_value** argv) {
+    sqlite3_result_int(out, 0);
+    auto* collector = argc > 0 ? static_cast<Collector*>(sqlite3_value_pointer(argv[0], kCollectorType)) : nullptr;
+    if (!collector) {
+        return;
+    }
+    const int64_t rowId = api->xRowid(fts);
+    const uint32_t rank = FullTextTable::Rank(rowId);
+    if (rowId < 0 || rank >= collector->index->Count()) {
+        return; // a row the headwords do not know: a damaged store
+    }
+    if (collector->member && !(*collector->member)[collector->index->DictionaryIndexOf(rank)]) {
+        return;
+    }
+    const size_t count = std::min(collector->phrases.size(), static_cast<size_t>(std::max(0, api->xPhraseCount(fts))));
+    for (size_t p = 0; p < count; ++p) {
+        TextRelevance::PhraseInText& phrase = collector->phrases[p];
+        phrase = {};
+        Fts5PhraseIter it;
+        int column = -1;
+        int offset = -1;
+        for (api->xPhraseFirst(fts, static_cast<int>(p), &it, &column, &offset); column >= 0;
+             api->xPhraseNext(fts, &it, &column, &offset)) {
+            if (phrase.count++ == 0) {
+                phrase.firstWord = static_cast<uint32_t>(std::max(offset, 0));
+            }
+        }
+    }
+    const double score = collector->relevance->Score(FullTextTable::Words(rowId), collector->phrases.data(), count);
+    collector->ascending = collector->ascending && (collector->keys->empty() || rank > collector->lastRank);
+    collector->lastRank = rank;
+    collector->keys->push_back(TextRelevance::SortKey(score, rank));
+}
+
+} // namespace
+
+class FullTextSearch::Connection {
+public:
+    explicit Connection(const std::string& path) : m_db(path, SqliteDb::Mode::ReadOnly) {
+        sqlite3* handle = m_db.Handle();
+        fts5_api* api = nullptr;
+        {
+            auto get = m_db.Prepare("SELECT fts5(?1)");
+            get.BindPointer(1, &api, "fts5_api_ptr");
+            get.Step();
+        }
+        if (!api || api->iVersion < 2) {
+            throw std::runtime_error("this SQLite has no full-text search (FTS5)");
+        }
+        void* tokenizerData = nullptr;
+        std::vector<const char*> arguments(std::begin(FullTextTable::TokenizerArguments),
+                                           std::end(FullTextTable::TokenizerArguments));
+        if (api->xFindTokenizer(api, FullTextTable::TokenizerName, &tokenizerData, &m_tokenizer) != SQLITE_OK ||
+            m_tokenizer.xCreate(tokenizerData, arguments.data(), static_cast<int>(arguments.size()),
+                                &m_tokenizerInstance) != SQLITE_OK) {
+            throw std::runtime_error(std::string("no tokenizer ") + FullTextTable::TokenizerName);
+        }
+        if (api->xCreateFunction(api, kCollectFunction, nullptr, CollectHit, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(std::string("cannot register ") + kCollectFunction + ": " +
+                                     sqlite3_errmsg(handle));
+        }
+        const std::string table = FullTextTable::Name;
+        m_hits = std::make_unique<SqliteDb::Statement>(m_db.Prepare("SELECT 1 FROM " + table + " WHERE " + table +
+                                                                    " MATCH ?1 AND " + kCollectFunction + "(" + table +
+                                                                    ", ?2)"));
+        m_count = std::make_unique<SqliteDb::Statement>(
+            m_db.Prepare("SELECT count(*) FROM " + table + " WHERE " + table + " MATCH ?1"));
+    }
+
+    ~Connection() {
+        m_hits.reset();
+        m_count.reset();
+        if (m_tokenizerInstance) {
+            m_tokenizer.xDelete(m_tokenizerInstance);
+        }
+    }
+
+    SqliteDb& Db() { return m_db; }
+    // Kept from search to search, so that a common word's hundreds of thousands of hits do not
+    // take fresh memory every time; a very large one is given back.
+    std::vector<uint64_t>& Keys() { return m_keys; }
+    std::vector<uint64_t>& Scratch() { return m_scratch; }
+    void TrimBuffers() {
+        for (auto* buffer : {&m_keys, &m_scratch}) {
+            buffer->clear();
+            if (buffer->capacity() > (1u << 18)) {
+                buffer->shrink_to_fit();
+            }
+        }
+    }
+
+    std::vector<std::string> Tokenize(std::string_view text) {
+        std::vector<std::string> words;
+        const auto add = [](void* context, int flags, const char* token, int size, int, int) {
+            if ((flags & FTS5_TOKEN_COLOCATED) == 0 && size > 0) {
+                static_cast<std::vector<std::string>*>(context)->emplace_back(token, static_cast<size_t>(size));
+            }
+            return SQLITE_OK;
+        };
+        m_tokenizer.xTokenize(m_tokenizerInstance, &words, FTS5_TOKENIZE_QUERY, text.data(),
+                              static_cast<int>(text.size()), add);
+        return words;
+    }
+
+    uint64_t Count(const std::string& expression) {
+        m_count->Bind(1, expression);
+        const uint64_t count = m_count->Step() ? static_cast<uint64_t>(m_count->Int(0)) : 0;
+        m_count->Reset();
+        return count;
+    }
+
+    void Collect(const std::string& expression, Collector& collector) {
+        m_hits->Bind(1, expression).BindPointer(2, &collector, kCollectorType);
+        try {
+            while (m_hits->Step()) {
+            }
+        } catch (...) {
+            m_hits->Reset();
+            throw;
+        }
+        m_hits->Reset();
+    }
+
+private:
+    SqliteDb m_db;
+    fts5_tokenizer m_tokenizer{};
+    Fts5Tokenizer* m_tokenizerInstance = nullptr;
+    std::unique_ptr<SqliteDb::Statement> m_hits;
+    std::unique_ptr<SqliteDb::Statement> m_count;
+    std::vector<uint64_t> m_keys;
+    std::vector<uint64_t> m_scratch;
+};
+
+FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, size_t cacheResults, size_t cacheRanks)
+    : m_cache(cacheResults, cacheRanks) {
+    bool exists = false;
+    try {
+        SqliteDb db(dbPath, SqliteDb::Mode::ReadOnly);
+        exists = FullTextTable::Exists(db);
+    } catch (const std::exception& e) {
+        m_unavailable = std::string("the index of the text inside entries cannot be read: ") + e.what();
+        return;
+    }
+    if (!exists) {
+        m_unavailable = "this store has no index of the text inside entries; import the dictionaries again "
+                        "(besedko-portal import) to search inside them";
+        return;
+    }
+    try {
+        auto first = std::make_unique<Connection>(dbPath);
+        auto info = first->Db().Prepare(std::string("SELECT texts, words FROM ") + FullTextTable::InfoName);
+        if (info.Step()) {
+            m_texts = static_cast<uint64_t>(std::max<int64_t>(info.Int(0), 0));
+            m_averageWords = m_texts == 0 ? 1.0 : static_cast<double>(info.Int(1)) / static_cast<double>(m_texts);
+        }
+        m_idle.push_back(std::move(first));
+        while (m_idle.size() < std::max<size_t>(connections, 1)) {
+            m_idle.push_back(std::make_unique<Connection>(dbPath));
+        }
+    } catch (const std::exception& e) {
+        m_idle.clear();
+        m_unavailable = std::string("the index of the text inside entries cannot be read: ") + e.what();
+    }
+}
+
+FullTextSearch::~FullTextSearch() = default;
+
+std::unique_ptr<FullTextSearch::Connection> FullTextSearch::Acquire() {
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [this] { return !m_idle.empty(); });
+    auto connection = std::move(m_idle.back());
+    m_idle.pop_back();
+    return connection;
+}
+
+void FullTextSearch::Release(std::unique_ptr<Connection> connection) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(connection));
+    }
+    m_released.notify_one();
+}
+
+FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchIndex& index,
+                                            const std::vector<size_t>& dictionaries, bool all) {
+    if (!m_unavailable.empty()) {
+        throw std::logic_error(m_unavailable);
+    }
+    // The connection goes back to the pool however the search ends.
+    struct Lease {
+        FullTextSearch& search;
+        std::unique_ptr<Connection> connection;
+        ~Lease() { search.Release(std::move(connection)); }
+    } lease{*this, Acquire()};
+    Connection& connection = *lease.connection;
+
+    Result result;
+    const TextQuery query = TextQuery::Parse(TextFolding::ToValidUtf8(text),
+                                             [&](std::string_view part) { return connection.Tokenize(part); });
+    if (query.Empty() || query.Phrases().size() > MaxPhrases) {
+        result.status = query.Empty() ? Result::Status::NoWords : Result::Status::TooManyPhrases;
+        result.ranks = std::make_shared<const std::vector<uint32_t>>();
+        return result;
+    }
+    std::string key = query.Key() + '\x1f' + (all ? "*" : "");
+    if (!all) {
+        for (size_t i : dictionaries) {
+            key += std::to_string(i) + ',';
+        }
+    }
+    if ((result.ranks = m_cache.Get(key))) {
+        return result;
+    }
+
+    // With one phrase its weight is the same for every text; with more, each is weighed by how
+    // many texts have it.
+    std::vector<uint64_t> textsWith(query.Phrases().size(), 0);
+    if (textsWith.size() > 1) {
+        for (size_t i = 0; i < textsWith.size(); ++i) {
+            textsWith[i] = connection.Count(query.PhraseExpression(i));
+        }
+    }
+    const TextRelevance relevance(m_texts, m_averageWords, textsWith);
+    std::vector<char> member;
+    if (!all) {
+        member.assign(index.Dictionaries().size(), 0);
+        for (size_t i : dictionaries) {
+            if (i < member.size()) {
+                member[i] = 1;
+            }
+        }
+    }
+    Collector collector;
+    collector.index = &index;
+    collector.member = all ? nullptr : &member;
+    collector.relevance = &relevance;
+    collector.phrases.resize(query.Phrases().size());
+    collector.keys = &connection.Keys();
+    collector.keys->clear();
+    connection.Collect(query.Expression(), collector);
+
+    std::vector<uint64_t>& keys = connection.Keys();
+    if (collector.ascending) {
+        SortByScore(keys, connection.Scratch());
+    } else {
+        std::sort(keys.begin(), keys.end());
+    }
+    auto ranks = std::make_shared<std::vector<uint32_t>>(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        (*ranks)[i] = static_cast<uint32_t>(keys[i] & 0xFFFFFFFFu);
+    }
+    connection.TrimBuffers();
+    result.ranks = std::move(ranks);
+    m_cache.Put(key, result.ranks);
+    return result;
+}

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <map>
+
 class CDesktopPaletteHost;
 
 // Entry pages in the desktop's colours. While the desktop's palette is dark, pages link a copy of
-// the stylesheet with dark colours after the light ones, written the first time it is needed and
+// the stylesheet with dark colours after the light ones; while it is high contrast, a copy with
+// the high-contrast colours after them. Each copy is written the first time it is needed and
 // removed with this object; the entry shown takes the new colours as soon as the palette changes.
 class CDesktopPalette {
 public:
@@ -15,13 +18,20 @@ public:
     CDesktopPalette& operator=(const CDesktopPalette&) = delete;
 
     bool IsDark() const { return m_bDark; }
-    // The stylesheet entry pages link now: the dark copy while the desktop is dark.
+    bool IsHighContrast() const { return m_bHighContrast; }
+    // The stylesheet entry pages link now: the light one, or the copy for the desktop's palette.
     QString EntryCssPath() const;
     // Reads the desktop's palette again: once at start, then whenever it changes.
     void Follow();
 
 private:
+    // The copy for the present palette, written now if it is not there yet; empty when the light
+    // stylesheet serves as it is, or when writing failed.
+    QString CopyFor();
+
     CDesktopPaletteHost& m_host;
     bool m_bDark = false;
-    QString m_strDarkCssPath; // written the first time the desktop is dark
+    bool m_bHighContrast = false;
+    QString m_strCopyPath;              // the copy pages link now, if any
+    std::map<int, QString> m_copyPaths; // written copies by their kind
 };

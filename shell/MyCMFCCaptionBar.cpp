@@ -12,8 +12,6 @@
 
 namespace {
 
-const QColor NameColour(249, 104, 30);
-
 QFont CaptionFont(int cellHeight) {
     return CellHeightFont::Make(QStringLiteral("Tahoma"), cellHeight);
 }
@@ -70,7 +68,7 @@ void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
 
     const int nameTop = (height() - nameHeight) / 2;
     painter.setFont(nameFont);
-    painter.setPen(NameColour);
+    painter.setPen(DesktopColours::CaptionName(palette()));
     painter.drawText(QRect(10, nameTop, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      name);
 

@@ -10,6 +10,15 @@ QByteArray EntryStylesheet::Compose(const QByteArray& light, const QByteArray& d
         sheet += "\n" + (look.dark ? Inverted(contrast) : contrast);
     else if (look.dark)
         sheet += "\n" + dark;
+    if (look.basePixels != BasePixels) {
+        // Everything else is sized in em, so it follows; a narrow view keeps its one pixel less.
+        const int narrow = look.basePixels * (BasePixels - 1) / BasePixels;
+        sheet += QStringLiteral("\nbody {\n    font-size: %1px;\n}\n\n@media (max-width: 34em) {\n    body {\n"
+                                "        font-size: %2px;\n    }\n}\n")
+                     .arg(look.basePixels)
+                     .arg(narrow)
+                     .toUtf8();
+    }
     return sheet;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/TempFiles.h"
 #include "search/CBesedkoView.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 #include "search/EntryStylesheet.h"
 #include "shell/CDesktopPaletteHost.h"
 
@@ -32,20 +33,21 @@ QString CDesktopPalette::EntryCssPath() const {
 }
 
 QString CDesktopPalette::CopyFor() {
-    if (!m_bDark && !m_bHighContrast)
+    if (!m_bDark && !m_bHighContrast && m_nBasePixels == EntryStylesheet::BasePixels)
         return QString();
-    const int kind = (m_bDark ? 1 : 0) | (m_bHighContrast ? 2 : 0);
+    const auto kind = std::make_tuple(m_bDark, m_bHighContrast, m_nBasePixels);
     const auto known = m_copyPaths.find(kind);
     if (known != m_copyPaths.end())
         return known->second;
-    // The light stylesheet with the palette's colours after it: the page keeps its layout.
+    // The light stylesheet with the desktop's colours and size after it: the page keeps its layout.
     const QByteArray light = ReadResource(QStringLiteral(":/css/besedko.css"));
     const QByteArray dark = ReadResource(QStringLiteral(":/css/besedko-dark.css"));
     const QByteArray contrast = ReadResource(QStringLiteral(":/css/besedko-contrast.css"));
     QString path;
     if (!light.isEmpty() && !dark.isEmpty() && !contrast.isEmpty())
-        path = TempFiles::CreateUniqueWith(QStringLiteral("CSS_"),
-                                           EntryStylesheet::Compose(light, dark, contrast, {m_bDark, m_bHighContrast}));
+        path = TempFiles::CreateUniqueWith(
+            QStringLiteral("CSS_"),
+            EntryStylesheet::Compose(light, dark, contrast, {m_bDark, m_bHighContrast, m_nBasePixels}));
     if (!path.isEmpty())
         m_copyPaths[kind] = path; // a failed write is tried again at the next change
     return path;
@@ -56,6 +58,7 @@ void CDesktopPalette::Follow() {
     const QPalette palette = QGuiApplication::palette();
     m_bDark = DesktopColours::IsDark(palette);
     m_bHighContrast = DesktopColours::IsHighContrast(palette);
+    m_nBasePixels = DesktopFontScale::Pixels(EntryStylesheet::BasePixels);
     m_strCopyPath = CopyFor();
     const QString after = EntryCssPath();
     // The entry shown takes the new colours at once; a page of the web site keeps its own.

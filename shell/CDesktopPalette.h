@@ -3,13 +3,16 @@
 #include <QString>
 
 #include <map>
+#include <tuple>
 
 class CDesktopPaletteHost;
 
-// Entry pages in the desktop's colours. While the desktop's palette is dark, pages link a copy of
-// the stylesheet with dark colours after the light ones; while it is high contrast, a copy with
-// the high-contrast colours after them. Each copy is written the first time it is needed and
-// removed with this object; the entry shown takes the new colours as soon as the palette changes.
+// Entry pages in the desktop's colours and text size. While the desktop's palette is dark, pages
+// link a copy of the stylesheet with dark colours after the light ones; while it is high
+// contrast, a copy with the high-contrast colours after them; where the desktop's text is larger
+// than usual, the copy also has a larger base size. Each copy is written the first time it is
+// needed and removed with this object; the entry shown takes the new look as soon as the palette
+// changes.
 class CDesktopPalette {
 public:
     explicit CDesktopPalette(CDesktopPaletteHost& host);
@@ -19,6 +22,7 @@ public:
 
     bool IsDark() const { return m_bDark; }
     bool IsHighContrast() const { return m_bHighContrast; }
+    int BasePixels() const { return m_nBasePixels; }
     // The stylesheet entry pages link now: the light one, or the copy for the desktop's palette.
     QString EntryCssPath() const;
     // Reads the desktop's palette again: once at start, then whenever it changes.
@@ -32,6 +36,7 @@ private:
     CDesktopPaletteHost& m_host;
     bool m_bDark = false;
     bool m_bHighContrast = false;
-    QString m_strCopyPath;              // the copy pages link now, if any
-    std::map<int, QString> m_copyPaths; // written copies by their kind
+    int m_nBasePixels = 16;
+    QString m_strCopyPath;                                      // the copy pages link now, if any
+    std::map<std::tuple<bool, bool, int>, QString> m_copyPaths; // written copies by their look
 };

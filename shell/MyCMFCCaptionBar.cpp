@@ -2,6 +2,7 @@
 
 #include "search/CellHeightFont.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 #include "search/StaticTextAccessible.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@
 namespace {
 
 QFont CaptionFont(int cellHeight) {
-    return CellHeightFont::Make(QStringLiteral("Tahoma"), cellHeight);
+    return CellHeightFont::Make(QStringLiteral("Tahoma"), DesktopFontScale::Pixels(cellHeight));
 }
 
 } // namespace
@@ -21,7 +22,8 @@ QFont CaptionFont(int cellHeight) {
 MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent)
     : QWidget(parent), m_nameFont(CaptionFont(22)), m_authorFont(CaptionFont(18)) {
     setObjectName(QStringLiteral("MyCMFCCaptionBar"));
-    setFixedHeight(Height);
+    // Taller with the desktop's larger text, so that the larger name still fits.
+    setFixedHeight(DesktopFontScale::Pixels(Height));
     setAttribute(Qt::WA_OpaquePaintEvent);
     StaticTextAccessible::Install("MyCMFCCaptionBar");
     setAccessibleName(QStringLiteral("Slovar"));

@@ -2,6 +2,7 @@
 
 #include "search/CListRowDelegate.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -67,7 +68,7 @@ QString CListViewEx::FitText(const QFontMetrics& metrics, const QString& whole, 
 
 QFont CListViewEx::RowFont() {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(10);
+    font.setPointSizeF(DesktopFontScale::Points(10));
     return font;
 }
 

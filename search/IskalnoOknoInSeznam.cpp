@@ -3,6 +3,7 @@
 #include "search/CInfiniteListView.h"
 #include "search/CSearchHost.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 #include "search/StaticSteviloRezultatov.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "service/CPortalApi.h"
@@ -23,7 +24,7 @@ IskalnoOknoInSeznam::IskalnoOknoInSeznam(CSearchHost& host, QWidget* parent) : Q
     m_pCountLabel = new StaticSteviloRezultatov(this);
     m_pCountLabel->setObjectName(QStringLiteral("3"));
     m_font = QFont(QStringLiteral("Arial"));
-    m_font.setPointSize(10);
+    m_font.setPointSizeF(DesktopFontScale::Points(10));
     m_pInput->setFont(m_font);
     // A page fetched while the list scrolls is timed; the label then shows that duration.
     m_host.Api().SetCountRedraw([this] { ShowCountText(m_nResultCount); });

@@ -2,13 +2,14 @@
 
 #include "search/CellHeightFont.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 #include "search/StaticTextAccessible.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 StaticSteviloRezultatov::StaticSteviloRezultatov(QWidget* parent)
-    : QWidget(parent), m_font(CellHeightFont::Make(QStringLiteral("Tahoma"), 16)) {
+    : QWidget(parent), m_font(CellHeightFont::Make(QStringLiteral("Tahoma"), DesktopFontScale::Pixels(16))) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     StaticTextAccessible::Install("StaticSteviloRezultatov");
     setAccessibleDescription(QStringLiteral("Število najdenih gesel in trajanje iskanja"));

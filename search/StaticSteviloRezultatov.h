@@ -13,6 +13,8 @@ public:
 
     void SetText(const QString& text);
     const QString& Text() const { return m_strText; }
+    // Tahoma of a 16-pixel cell, larger with the desktop's larger text.
+    const QFont& TextFont() const { return m_font; }
 
     QString m_strText;
 

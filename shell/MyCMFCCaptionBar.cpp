@@ -2,6 +2,7 @@
 
 #include "search/CellHeightFont.h"
 #include "search/DesktopColours.h"
+#include "search/DesktopFontScale.h"
 #include "search/StaticTextAccessible.h"
 
 #include <QColor>
@@ -12,10 +13,8 @@
 
 namespace {
 
-const QColor NameColour(249, 104, 30);
-
 QFont CaptionFont(int cellHeight) {
-    return CellHeightFont::Make(QStringLiteral("Tahoma"), cellHeight);
+    return CellHeightFont::Make(QStringLiteral("Tahoma"), DesktopFontScale::Pixels(cellHeight));
 }
 
 } // namespace
@@ -23,7 +22,8 @@ QFont CaptionFont(int cellHeight) {
 MyCMFCCaptionBar::MyCMFCCaptionBar(QWidget* parent)
     : QWidget(parent), m_nameFont(CaptionFont(22)), m_authorFont(CaptionFont(18)) {
     setObjectName(QStringLiteral("MyCMFCCaptionBar"));
-    setFixedHeight(Height);
+    // Taller with the desktop's larger text, so that the larger name still fits.
+    setFixedHeight(DesktopFontScale::Pixels(Height));
     setAttribute(Qt::WA_OpaquePaintEvent);
     StaticTextAccessible::Install("MyCMFCCaptionBar");
     setAccessibleName(QStringLiteral("Slovar"));
@@ -70,7 +70,7 @@ void MyCMFCCaptionBar::paintEvent(QPaintEvent*) {
 
     const int nameTop = (height() - nameHeight) / 2;
     painter.setFont(nameFont);
-    painter.setPen(NameColour);
+    painter.setPen(DesktopColours::CaptionName(palette()));
     painter.drawText(QRect(10, nameTop, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      name);
 

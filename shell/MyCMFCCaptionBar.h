@@ -11,6 +11,7 @@
 class MyCMFCCaptionBar : public QWidget {
     Q_OBJECT
 public:
+    // At the usual desktop text size; it grows with larger text.
     static constexpr int Height = 30;
 
     explicit MyCMFCCaptionBar(QWidget* parent = nullptr);

@@ -1,7 +1,9 @@
 // Every text of an entry stands out from what it is drawn on by at least 4.5:1 (WCAG AA), with
-// the light stylesheet and with the dark one as the program uses it (appended to the light one).
+// the light stylesheet and with the dark and high-contrast ones as the program composes them
+// (appended to the light one; the high-contrast one also inverted for a dark desktop).
 // The colours are the ones litehtml resolved for each word it drew: the text's colour, and the
 // background of the nearest box around it that has one (the page is white without one).
+#include "search/EntryStylesheet.h"
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 #include "tests/support/HtmlSamples.h"
 
@@ -49,18 +51,23 @@ const QString Fragment =
                    "<p class=\"napaka\">Napaka pri iskanju</p><p class=\"predlogi vrstica\">Ste mislili: "
                    "<span href=\"/Search.aspx/mize\">mize</span></p>");
 
-class EntryContrast : public HtmlViewFixture, public ::testing::WithParamInterface<bool> {};
+struct Sheets {
+    const char* name;
+    EntryStylesheet::Look look;
+    // The least contrast of any text: AA everywhere, and far more on a high-contrast desktop.
+    double least;
+};
+
+class EntryContrast : public HtmlViewFixture, public ::testing::WithParamInterface<Sheets> {};
 
 TEST_P(EntryContrast, EveryTextOfAnEntryReachesAA) {
     const QString lightPath = HtmlSamples::StylesheetPath();
-    QByteArray css = HtmlSamples::ReadFile(lightPath);
-    ASSERT_FALSE(css.isEmpty());
-    if (GetParam()) {
-        const QByteArray dark =
-            HtmlSamples::ReadFile(QFileInfo(lightPath).dir().filePath(QStringLiteral("besedko-dark.css")));
-        ASSERT_FALSE(dark.isEmpty());
-        css += "\n" + dark;
-    }
+    const QDir resources = QFileInfo(lightPath).dir();
+    const QByteArray light = HtmlSamples::ReadFile(lightPath);
+    const QByteArray dark = HtmlSamples::ReadFile(resources.filePath(QStringLiteral("besedko-dark.css")));
+    const QByteArray contrast = HtmlSamples::ReadFile(resources.filePath(QStringLiteral("besedko-contrast.css")));
+    ASSERT_FALSE(light.isEmpty() || dark.isEmpty() || contrast.isEmpty());
+    const QByteArray css = EntryStylesheet::Compose(light, dark, contrast, GetParam().look);
     QTemporaryDir dir;
     const QString cssPath = dir.filePath(QStringLiteral("entry.css"));
     view.SetResourceLoader(
@@ -77,18 +84,27 @@ TEST_P(EntryContrast, EveryTextOfAnEntryReachesAA) {
         ASSERT_TRUE(text.isValid() && background.isValid());
         ++measured;
         const double ratio = Ratio(text, background);
-        if (ratio < 4.5)
+        if (ratio < GetParam().least)
             failures += view.TextMap().DrawnText(run).toStdString() + ": " + text.name().toStdString() + " on " +
                         background.name().toStdString() + " is " + std::to_string(ratio) + ":1\n";
     }
     EXPECT_EQ(failures, "");
     EXPECT_GT(measured, 100);
     // The dark page is dark: the stylesheet was read, and the test measured its colours.
-    EXPECT_EQ(Luminance(BackgroundColour(view.TextMap().Runs().front().element)) < 0.2, GetParam());
+    EXPECT_EQ(Luminance(BackgroundColour(view.TextMap().Runs().front().element)) < 0.2, GetParam().look.dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stylesheets, EntryContrast, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& sheet) { return sheet.param ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(Stylesheets, EntryContrast,
+                         ::testing::Values(Sheets{"Light", {false, false}, 4.5}, Sheets{"Dark", {true, false}, 4.5},
+                                           Sheets{"HighContrast", {false, true}, 15.0},
+                                           Sheets{"HighContrastDark", {true, true}, 15.0}),
+                         [](const ::testing::TestParamInfo<Sheets>& sheets) { return sheets.param.name; });
+
+TEST(HighContrastSheet, InvertingExchangesInkAndPaperOnce) {
+    EXPECT_EQ(EntryStylesheet::Inverted("a { color: #000000; background: #FFFFFF; } b { color: #ffffff }"),
+              "a { color: #ffffff; background: #000000; } b { color: #000000 }");
+    EXPECT_EQ(EntryStylesheet::Inverted(EntryStylesheet::Inverted("x { color: #000000 }")), "x { color: #000000 }");
+}
 
 TEST(ContrastRatio, IsWcags) {
     EXPECT_NEAR(Ratio(Qt::black, Qt::white), 21.0, 1e-9);

@@ -1,5 +1,6 @@
 // The caption bar's split and drawing, and the splash screen's shape and life.
 #include "search/CellHeightFont.h"
+#include "search/DesktopColours.h"
 #include "shell/CSplashScreenEx.h"
 #include "shell/MyCMFCCaptionBar.h"
 
@@ -100,6 +101,70 @@ TEST(CaptionBarTest, TextOfSeveralPartsIsNotDrawn) {
     const QImage image = bar.grab().toImage();
     EXPECT_EQ(ColumnsOf(image, QColor(249, 104, 30)).first, -1);
     EXPECT_EQ(ColumnsOf(image, QColor(144, 144, 144)).first, -1);
+}
+
+namespace {
+
+QPalette ExtremePalette(QColor paper, QColor ink) {
+    QPalette palette;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, paper);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, ink);
+    return palette;
+}
+
+// The most any pixel in the columns stands out from the bar's background.
+double MostContrast(const QImage& image, int first, int last, QColor background) {
+    double most = 1.0;
+    for (int x = std::max(first, 0); x <= last && x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            most = std::max(most, DesktopColours::ContrastRatio(image.pixelColor(x, y), background));
+    return most;
+}
+
+} // namespace
+
+TEST(CaptionBarTest, OnAHighContrastDesktopNameAndAuthorReachAA) {
+    // The orange name on the grey bar is 2.2:1; a reader who set high contrast gets ink on paper.
+    struct Desktop {
+        const char* name;
+        QColor paper;
+        QColor ink;
+    };
+    for (const Desktop& desktop :
+         {Desktop{"white on black", Qt::black, Qt::white}, Desktop{"black on white", Qt::white, Qt::black},
+          Desktop{"yellow on black", Qt::black, QColor(255, 255, 0)}}) {
+        SCOPED_TRACE(desktop.name);
+        MyCMFCCaptionBar bar;
+        bar.setPalette(ExtremePalette(desktop.paper, desktop.ink));
+        bar.resize(600, MyCMFCCaptionBar::Height);
+        bar.SetText(QStringLiteral("Slovar - Avtor"));
+        const QImage image = bar.grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 1, 0);
+        EXPECT_EQ(background, desktop.paper == Qt::black ? QColor(Qt::black) : QColor(Qt::white));
+        EXPECT_GE(DesktopColours::ContrastRatio(DesktopColours::CaptionName(bar.palette()), background), 4.5);
+        EXPECT_GE(DesktopColours::ContrastRatio(DesktopColours::CaptionAuthor(bar.palette()), background), 4.5);
+
+        // What is drawn: the name's glyphs and the author's, each solid in a colour far from the paper.
+        const QFontMetrics nameMetrics(CellHeightFont::Make(QStringLiteral("Tahoma"), 22));
+        const int nameEnd = 10 + nameMetrics.horizontalAdvance(QStringLiteral("Slovar"));
+        EXPECT_GE(MostContrast(image, 10, nameEnd, background), 15.0);
+        EXPECT_GE(MostContrast(image, nameEnd + 20, image.width() - 1, background), 15.0);
+        EXPECT_EQ(ColumnsOf(image, QColor(249, 104, 30)).first, -1) << "no orange left";
+    }
+}
+
+TEST(CaptionBarTest, AnOrdinaryDesktopKeepsTheOrangeName) {
+    QPalette ordinary;
+    ordinary.setColor(QPalette::Window, QColor(239, 239, 239));
+    ordinary.setColor(QPalette::WindowText, Qt::black);
+    ordinary.setColor(QPalette::Base, Qt::white);
+    ordinary.setColor(QPalette::Text, Qt::black);
+    EXPECT_FALSE(DesktopColours::IsHighContrast(ordinary));
+    EXPECT_EQ(DesktopColours::CaptionName(ordinary), QColor(249, 104, 30));
+    EXPECT_EQ(DesktopColours::CaptionBackground(ordinary), QColor(222, 222, 222));
+    EXPECT_EQ(DesktopColours::CaptionAuthor(ordinary), QColor(144, 144, 144));
 }
 
 TEST(SplashScreenTest, ShapeIsThePicturesOpaqueRuns) {

@@ -283,6 +283,36 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
     QTRY_VERIFY(PaperLightness(*view) > 200);
 }
 
+TEST_F(DarkDesktopTest, HighContrastPaletteGivesInkOnPaperInTheEntryAndTheBars) {
+    Search(QStringLiteral("miza"));
+    const QString light = frame->CssPath();
+    QPalette contrast;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        contrast.setColor(role, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        contrast.setColor(role, Qt::white);
+
+    QApplication::setPalette(contrast);
+    QTRY_VERIFY(frame->DesktopPalette().IsHighContrast());
+    const QString sheet = frame->CssPath();
+    ASSERT_NE(sheet, light);
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stylesheet = file.readAll();
+    EXPECT_TRUE(stylesheet.contains("p.headword")) << "the copy keeps the whole stylesheet";
+    EXPECT_FALSE(stylesheet.contains("#1c1f24")) << "not the dark colours";
+    EXPECT_TRUE(view->Html().contains(sheet));
+    QTRY_VERIFY(PaperLightness(*view) == 0);
+    const QImage caption = frame->CaptionBar()->grab().toImage();
+    EXPECT_EQ(caption.pixelColor(caption.width() - 2, 1), QColor(Qt::black));
+    EXPECT_EQ(frame->SearchPane()->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+
+    QApplication::setPalette(m_light);
+    QTRY_VERIFY(!frame->DesktopPalette().IsHighContrast());
+    EXPECT_EQ(frame->CssPath(), light);
+    QTRY_VERIFY(PaperLightness(*view) > 200);
+}
+
 TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {
     QApplication::setPalette(DarkPalette());
     Show();

@@ -213,46 +213,25 @@ FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, si
             m_texts = static_cast<uint64_t>(std::max<int64_t>(info.Int(0), 0));
             m_averageWords = m_texts == 0 ? 1.0 : static_cast<double>(info.Int(1)) / static_cast<double>(m_texts);
         }
-        m_idle.push_back(std::move(first));
-        while (m_idle.size() < std::max<size_t>(connections, 1)) {
-            m_idle.push_back(std::make_unique<Connection>(dbPath));
+        m_pool.Add(std::move(first));
+        while (m_pool.Size() < std::max<size_t>(connections, 1)) {
+            m_pool.Add(std::make_unique<Connection>(dbPath));
         }
     } catch (const std::exception& e) {
-        m_idle.clear();
+        m_pool.Clear();
         m_unavailable = std::string("the index of the text inside entries cannot be read: ") + e.what();
     }
 }
 
 FullTextSearch::~FullTextSearch() = default;
 
-std::unique_ptr<FullTextSearch::Connection> FullTextSearch::Acquire() {
-    std::unique_lock lock(m_mutex);
-    m_released.wait(lock, [this] { return !m_idle.empty(); });
-    auto connection = std::move(m_idle.back());
-    m_idle.pop_back();
-    return connection;
-}
-
-void FullTextSearch::Release(std::unique_ptr<Connection> connection) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(connection));
-    }
-    m_released.notify_one();
-}
-
 FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchIndex& index,
                                             const std::vector<size_t>& dictionaries, bool all) {
     if (!m_unavailable.empty()) {
         throw std::logic_error(m_unavailable);
     }
-    // The connection goes back to the pool however the search ends.
-    struct Lease {
-        FullTextSearch& search;
-        std::unique_ptr<Connection> connection;
-        ~Lease() { search.Release(std::move(connection)); }
-    } lease{*this, Acquire()};
-    Connection& connection = *lease.connection;
+    const ConnectionPool<Connection>::Lease lease(m_pool);
+    Connection& connection = *lease;
 
     Result result;
     const TextQuery query = TextQuery::Parse(TextFolding::ToValidUtf8(text),

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "portal/index/ResultCache.h"
+#include "portal/store/ConnectionPool.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,8 @@ class SearchIndex;
 // index finds it (TextRelevance) and keeps those of the chosen dictionaries. The result is the
 // global ranks of the hits, best first, ties in the global order, cached per query and
 // dictionary set, so that every page of it, however deep, is a slice of the same list.
-// Nothing is read or built at the start beyond two numbers of the index; a store of an older
-// import, without the index, is still served, and says so here.
+// Nothing is read or built at the start beyond two numbers of the index; a store whose index
+// is missing or unreadable is still served for headwords, and says so here.
 class FullTextSearch {
 public:
     // More phrases make a query slow (each is counted for its weight) and are not a search.
@@ -49,14 +48,9 @@ public:
 private:
     class Connection;
 
-    std::unique_ptr<Connection> Acquire();
-    void Release(std::unique_ptr<Connection> connection);
-
     std::string m_unavailable;
     uint64_t m_texts = 0;
     double m_averageWords = 0;
     ResultCache m_cache;
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    std::vector<std::unique_ptr<Connection>> m_idle;
+    ConnectionPool<Connection> m_pool;
 };

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "portal/store/ConnectionPool.h"
 #include "portal/store/SqliteDb.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +29,6 @@ private:
         explicit Connection(const std::string& path);
     };
 
-    std::unique_ptr<Connection> Acquire();
-    void Release(std::unique_ptr<Connection> connection);
-
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    std::vector<std::unique_ptr<Connection>> m_idle;
+    ConnectionPool<Connection> m_pool;
     uint64_t m_identity = 0;
 };

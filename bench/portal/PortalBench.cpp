@@ -8,6 +8,7 @@
 // The store is $BESEDKO_BENCH_DB (default /tmp/besedko-bench-2m.db); when it is missing it is
 // generated with 50 dictionaries and $BESEDKO_BENCH_ENTRIES (default 2,000,000) headwords.
 #include "bench/portal/ServedPortal.h"
+#include "bench/portal/TimedAnswer.h"
 #include "portal/import/SynthGenerator.h"
 #include "portal/store/SqliteDb.h"
 #include "portal/store/StoreCheck.h"
@@ -85,41 +86,6 @@ std::vector<std::pair<int, int>> RandomEntries(size_t count, unsigned seed) {
     return entries;
 }
 
-struct Timed {
-    double serverMs = 0;
-    double totalMs = 0;
-    std::string body;
-};
-
-Timed Request(httplib::Client& client, const std::string& url) {
-    const auto started = std::chrono::steady_clock::now();
-    const auto res = client.Get(url.c_str());
-    Timed t;
-    t.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (!res || res->status != 200) {
-        throw std::runtime_error("request failed: " + url);
-    }
-    const std::string timing = res->get_header_value("Server-Timing");
-    const size_t at = timing.find("dur=");
-    t.serverMs = at == std::string::npos ? 0 : std::atof(timing.c_str() + at + 4);
-    t.body = std::move(res->body);
-    return t;
-}
-
-long long FirstNumber(const std::string& body, const std::string& name) {
-    const size_t at = body.find("<" + name + ">");
-    return at == std::string::npos ? -1 : std::atoll(body.c_str() + at + name.size() + 2);
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-    return values[i];
-}
-
 const std::vector<std::pair<std::string, std::string>> kSelections = {
     {"all", ""},
     {"one", "&dictionaryId=7"},
@@ -194,7 +160,7 @@ void RunEndpoint(benchmark::State& state, Kind kind, size_t selection, const std
             PushOutOfTheResultCache(client);
             state.ResumeTiming();
         }
-        const Timed t = Request(client, url);
+        const TimedAnswer t = Request(client, url);
         server.push_back(t.serverMs);
         whole.push_back(t.totalMs);
         benchmark::DoNotOptimize(t.body.size());
@@ -223,7 +189,7 @@ void GetEntry(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         const auto& [dictionary, entry] = entries[i++ % entries.size()];
-        const Timed t =
+        const TimedAnswer t =
             Request(client, "/1.0/search/get-entry?licenceKey=k&dictionaryId=" + std::to_string(dictionary) +
                                 "&entryId=" + std::to_string(entry));
         server.push_back(t.serverMs);

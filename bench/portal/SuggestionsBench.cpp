@@ -12,6 +12,7 @@
 // of its own headwords (marks dropped, an ending changed, neighbours swapped, a letter left out)
 // with all, one and ten of its dictionaries.
 #include "bench/portal/ServedPortal.h"
+#include "bench/portal/TimedAnswer.h"
 #include "portal/import/SynthGenerator.h"
 #include "portal/store/SqliteDb.h"
 
@@ -134,34 +135,6 @@ std::vector<std::string> StoreWords(const std::string& db) {
     return words;
 }
 
-struct Timed {
-    double serverMs = 0;
-    double totalMs = 0;
-};
-
-Timed Request(httplib::Client& client, const std::string& url) {
-    const auto started = std::chrono::steady_clock::now();
-    const auto res = client.Get(url.c_str());
-    Timed t;
-    t.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (!res || res->status != 200) {
-        throw std::runtime_error("request failed: " + url);
-    }
-    const std::string timing = res->get_header_value("Server-Timing");
-    const size_t at = timing.find("dur=");
-    t.serverMs = at == std::string::npos ? 0 : std::atof(timing.c_str() + at + 4);
-    return t;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-    return values[i];
-}
-
 struct Setup {
     std::string db;
     std::vector<std::string> words;
@@ -214,7 +187,7 @@ void FirstRequest(benchmark::State& state, size_t selection) {
     client.set_read_timeout(60, 0);
     const double rssBefore = portal.ResidentMegabytes();
     const double pssBefore = portal.ProportionalMegabytes();
-    Timed t;
+    TimedAnswer t;
     for (auto _ : state) {
         t = Request(client, Url("mizo", Current().selections[selection].second));
         state.SetIterationTime(t.totalMs / 1000);
@@ -237,7 +210,7 @@ void Warm(benchmark::State& state, size_t selection) {
     std::vector<double> whole;
     size_t i = 0;
     for (auto _ : state) {
-        const Timed t = Request(client, Url(words[i++ % words.size()], chosen));
+        const TimedAnswer t = Request(client, Url(words[i++ % words.size()], chosen));
         server.push_back(t.serverMs);
         whole.push_back(t.totalMs);
     }

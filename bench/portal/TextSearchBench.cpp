@@ -13,6 +13,7 @@
 // The store is $BESEDKO_BENCH_DB (default /tmp/besedko-catalogue.db); when it is missing the
 // default catalogue is imported into it.
 #include "bench/portal/ServedPortal.h"
+#include "bench/portal/TimedAnswer.h"
 #include "portal/import/Importer.h"
 
 #include <benchmark/benchmark.h>
@@ -50,38 +51,6 @@ ServedPortal& Shared() {
         g_startResidentMb = g_portal->ResidentMegabytes();
     }
     return *g_portal;
-}
-
-struct Timed {
-    double serverMs = 0;
-    std::string body;
-};
-
-Timed Request(httplib::Client& client, const std::string& url) {
-    const auto res = client.Get(url.c_str());
-    if (!res || res->status != 200) {
-        throw std::runtime_error("request failed: " + url);
-    }
-    Timed t;
-    const std::string timing = res->get_header_value("Server-Timing");
-    const size_t at = timing.find("dur=");
-    t.serverMs = at == std::string::npos ? 0 : std::atof(timing.c_str() + at + 4);
-    t.body = std::move(res->body);
-    return t;
-}
-
-long long FirstNumber(const std::string& body, const std::string& name) {
-    const size_t at = body.find("<" + name + ">");
-    return at == std::string::npos ? -1 : std::atoll(body.c_str() + at + name.size() + 2);
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-    return values[i];
 }
 
 httplib::Client Client() {
@@ -132,7 +101,7 @@ void OneWordFirstPage(benchmark::State& state, bool cold) {
         else
             Request(client, TextUrl("", word, "&rows=1"));
         state.ResumeTiming();
-        const Timed t = Request(client, TextUrl("", word, "&start=0&rows=200"));
+        const TimedAnswer t = Request(client, TextUrl("", word, "&start=0&rows=200"));
         server.push_back(t.serverMs);
         const auto hits = static_cast<double>(FirstNumber(t.body, "total"));
         hitsMin = std::min(hitsMin, hits);

@@ -161,6 +161,32 @@ QRect BesedkoScenario::PanePart() const {
     return QRect(6, 0, 230, inside.height());
 }
 
+QRect BesedkoScenario::EntryPart() const {
+    const QRect inside = WindowRect();
+    return QRect(262, 80, inside.width() - 290, inside.height() - 90);
+}
+
+QImage BesedkoScenario::SettledEntry(const QImage& previous) const {
+    QImage last;
+    int same = 0;
+    const bool settled = WaitFor([&] {
+        const QImage now = Grab(EntryPart());
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 5 && now != previous && FirstDarkPixel(now).x() >= 0;
+    });
+    return settled ? last : QImage();
+}
+
+QPoint BesedkoScenario::FirstDarkPixel(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qGray(rgb.pixel(x, y)) < 100)
+                return {x, y};
+    return {-1, -1};
+}
+
 bool BesedkoScenario::DoubleClickTitle() const {
     // The frame's top edge, the title bar included, lies above the inside.
     const QRect inside = WindowRect();

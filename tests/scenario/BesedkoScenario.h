@@ -51,6 +51,13 @@ protected:
     QImage Grab(const QRect& windowPart) const;
     // The left pane with the input box, the count label and the result list.
     QRect PanePart() const;
+    // The entry's page, below the caption bar and clear of its scroll bar.
+    QRect EntryPart() const;
+    // The entry's picture once it holds text, differs from `previous` and has stayed the same
+    // for a few grabs in a row; a null picture when it never got there.
+    QImage SettledEntry(const QImage& previous) const;
+    // The first dark pixel of a picture's text, row by row; (-1, -1) when it has none.
+    static QPoint FirstDarkPixel(const QImage& picture);
     // Double-clicks the window manager's title bar of the window (which maximises or restores it).
     bool DoubleClickTitle() const;
 

@@ -17,34 +17,6 @@ protected:
         ASSERT_FALSE(looked.isNull()) << "the looked-up entry was never painted";
     }
 
-    // The first dark pixel of a picture's text, row by row; (-1, -1) when it has none.
-    static QPoint FirstDarkPixel(const QImage& picture) {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x)
-                if (qGray(rgb.pixel(x, y)) < 100)
-                    return {x, y};
-        return {-1, -1};
-    }
-    // The entry's picture once it holds text, differs from `previous` and has stayed the same
-    // for a few grabs in a row; a null picture when it never got there.
-    QImage SettledEntry(const QImage& previous) const {
-        QImage last;
-        int same = 0;
-        const bool settled = WaitFor([&] {
-            const QImage now = Grab(EntryPart());
-            same = now == last ? same + 1 : 0;
-            last = now;
-            return same >= 5 && now != previous && FirstDarkPixel(now).x() >= 0;
-        });
-        return settled ? last : QImage();
-    }
-
-    // The entry's page, below the caption bar and clear of its scroll bar.
-    QRect EntryPart() const {
-        const QRect inside = WindowRect();
-        return QRect(262, 80, inside.width() - 290, inside.height() - 90);
-    }
     // The result list, below the input box and the count label, whose caret may blink.
     QRect ListPart() const {
         const QRect pane = PanePart();
@@ -76,7 +48,8 @@ TEST_F(EntryHabitsScenarioTest, TheFindBarTakesTypingEnterAndEscWithoutSearching
     ASSERT_TRUE(xdo.Key(QStringLiteral("ctrl+f")));
     ASSERT_TRUE(WaitFor([&] { return !EntryLooksLike(entry); })) << "Ctrl+F showed no find bar over the entry";
     ASSERT_TRUE(xdo.Type(QStringLiteral("beseda")));
-    ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("Return"), QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(
+        xdo.Key(QStringList{QStringLiteral("Return"), QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
     // Esc gave the focus back to the input box, where the next word goes. The program takes the
     // keys in order, so once that word is searched every key before it has been dealt with:
     // letters, Enter and Esc went to the bar, and nothing but that word was looked up.

@@ -127,33 +127,6 @@ protected:
         return suggestionAnswers.empty() ? std::string() : suggestionAnswers.back();
     }
 
-    // The entry's page, below the caption bar and clear of its scroll bar.
-    QRect EntryPart() const {
-        const QRect inside = WindowRect();
-        return QRect(262, 80, inside.width() - 290, inside.height() - 90);
-    }
-    // The entry's picture once it holds text, differs from `previous` and has stayed the same
-    // for a few grabs in a row; a null picture when it never got there.
-    QImage SettledEntry(const QImage& previous) const {
-        QImage last;
-        int same = 0;
-        const bool settled = WaitFor([&] {
-            const QImage now = Grab(EntryPart());
-            same = now == last ? same + 1 : 0;
-            last = now;
-            return same >= 5 && now != previous && HasDarkPixel(now);
-        });
-        return settled ? last : QImage();
-    }
-    static bool HasDarkPixel(const QImage& picture) {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x)
-                if (qGray(rgb.pixel(x, y)) < 100)
-                    return true;
-        return false;
-    }
-
     // The middle of the first cross-reference of a page in reading order: on the first line that
     // has link pixels, the leftmost run of them whose gaps are narrower than a space.
     static QPoint FirstLink(const QImage& picture) {

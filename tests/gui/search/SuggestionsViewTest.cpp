@@ -55,6 +55,20 @@ protected:
         return queries;
     }
 
+    // A failed or missing suggestions request leaves the view as it was before the request
+    // existed: "mizo" shows an empty entry and the count of what the search found, with no
+    // failure, and a later search that hits shows its entry without a suggestions line.
+    void ExpectTodaysView() {
+        window->SearchFor(QStringLiteral("mizo"));
+        EXPECT_EQ(SuggestionQueries().size(), 1u);
+        EXPECT_TRUE(view->TextMap().Text().trimmed().isEmpty()) << view->TextMap().Text().toStdString();
+        EXPECT_EQ(window->pane->m_pCountLabel->Text().left(11), QStringLiteral("Najdenih: 0"));
+        EXPECT_FALSE(window->frame->m_api.ActionFailure().Failed());
+        window->SearchFor(QStringLiteral("besedx"));
+        EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("Ste mislili")));
+        EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("beseda0000000")));
+    }
+
     std::unique_ptr<SearchWindow> window;
     CBesedkoView* view = nullptr;
 };
@@ -153,15 +167,7 @@ TEST_F(SuggestionsView, AFoundWordOrAPatternAsksForNothing) {
 
 TEST_F(SuggestionsView, APortalWithoutTheRequestShowsTheViewAsBefore) {
     // No route for the request: 404, as from a portal before it.
-    window->SearchFor(QStringLiteral("mizo"));
-    EXPECT_EQ(SuggestionQueries().size(), 1u);
-    EXPECT_TRUE(view->TextMap().Text().trimmed().isEmpty()) << view->TextMap().Text().toStdString();
-    // No failure is shown for it: the count says what the search found.
-    EXPECT_EQ(window->pane->m_pCountLabel->Text().left(11), QStringLiteral("Najdenih: 0"));
-    EXPECT_FALSE(window->frame->m_api.ActionFailure().Failed());
-    window->SearchFor(QStringLiteral("besedx"));
-    EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("Ste mislili")));
-    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("beseda0000000")));
+    ExpectTodaysView();
 }
 
 TEST_F(SuggestionsView, AFailedRequestShowsTheViewAsBefore) {
@@ -178,14 +184,7 @@ TEST_F(SuggestionsView, AFailedRequestShowsTheViewAsBefore) {
         SCOPED_TRACE(name);
         window->server.Route("/1.0/search/suggestions", reply);
         window->ClearRequests();
-        window->SearchFor(QStringLiteral("mizo"));
-        EXPECT_EQ(SuggestionQueries().size(), 1u);
-        EXPECT_TRUE(view->TextMap().Text().trimmed().isEmpty()) << view->TextMap().Text().toStdString();
-        EXPECT_EQ(window->pane->m_pCountLabel->Text().left(11), QStringLiteral("Najdenih: 0"));
-        EXPECT_FALSE(window->frame->m_api.ActionFailure().Failed());
-        window->SearchFor(QStringLiteral("besedx"));
-        EXPECT_FALSE(view->TextMap().Text().contains(QStringLiteral("Ste mislili")));
-        EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("beseda0000000")));
+        ExpectTodaysView();
     }
 }
 

@@ -203,3 +203,23 @@ TEST_F(SuggestionScenarioTest, AnInflectedWordOffersItsHeadwordAndAClickLooksItU
     EXPECT_FALSE(front.RequestsTo("/1.0/search/get-entry").empty());
     EXPECT_TRUE(SuggestionWords().empty());
 }
+
+TEST_F(SuggestionScenarioTest, TheKeyboardReachesASuggestionAndEnterLooksItUp) {
+    ASSERT_TRUE(xdo.Type(QStringLiteral("mizo")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    const QImage page = SettledEntry(startUp);
+    ASSERT_FALSE(page.isNull()) << "the suggestions page was never painted";
+    ASSERT_GE(FirstLink(page).x(), 0) << "the page shows no link";
+
+    // F6 twice: from the input box through the list to the entry; Tab marks its first link.
+    front.ClearRequests();
+    ASSERT_TRUE(xdo.Key(QStringLiteral("F6")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("F6")));
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Tab")));
+    const QImage marked = SettledEntry(page);
+    ASSERT_FALSE(marked.isNull()) << "Tab in the entry marked no link";
+    EXPECT_TRUE(FrontSearchedWords().empty()) << "moving the focus looked something up";
+    ASSERT_TRUE(xdo.Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([this] { return !FrontSearchedWords().empty(); })) << "Enter on the link looked nothing up";
+    EXPECT_EQ(FrontSearchedWords(), std::vector<std::string>{"miza"});
+}

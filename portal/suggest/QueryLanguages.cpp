@@ -3,7 +3,7 @@
 #include <algorithm>
 
 QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, const std::vector<char>& selected,
-                               SpellingDictionaries* spelling, std::string_view folded)
+                               SpellingDictionaries* spelling, WordAnalysers* analysers, std::string_view folded)
     : m_spelling(spelling), m_folded(folded), m_viewOf(dictionaries.size(), nullptr) {
     for (size_t i = 0; i < dictionaries.size(); ++i) {
         if (!selected[i] || dictionaries[i].languages.empty()) {
@@ -16,6 +16,14 @@ QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, 
             view.code = code;
             view.present = spelling && spelling->Look(code, folded, view.word);
             m_knownSomewhere = m_knownSomewhere || (view.present && view.word.known);
+            if (analysers) {
+                for (std::string& lemma : analysers->Lemmas(code, folded)) {
+                    std::vector<std::string>& stems = view.word.stems;
+                    if (std::find(stems.begin(), stems.end(), lemma) == stems.end()) {
+                        stems.push_back(std::move(lemma));
+                    }
+                }
+            }
             found = m_views.emplace(code, std::move(view)).first;
         }
         m_viewOf[i] = &found->second;

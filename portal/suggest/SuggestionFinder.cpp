@@ -90,8 +90,8 @@ bool Better(const Candidate& a, const Candidate& b) {
 
 } // namespace
 
-SuggestionFinder::SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling)
-    : m_index(index), m_spelling(spelling) {}
+SuggestionFinder::SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling, WordAnalysers* analysers)
+    : m_index(index), m_spelling(spelling), m_analysers(analysers) {}
 
 const char* SuggestionFinder::ReasonName(Reason reason) {
     switch (reason) {
@@ -120,7 +120,7 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
     for (size_t i : selection.indexes) {
         member[i] = 1;
     }
-    const QueryLanguages languages(m_index.Dictionaries(), member, m_spelling, folded);
+    const QueryLanguages languages(m_index.Dictionaries(), member, m_spelling, m_analysers, folded);
 
     SuggestionWalk::Limits limits;
     limits.maxTypo = (n <= 2 ? 0 : (n <= 4 ? 1 : 2)) * SuggestionWalk::kEdit;

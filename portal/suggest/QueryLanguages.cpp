@@ -17,10 +17,11 @@ QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, 
             view.present = spelling && spelling->Look(code, folded, view.word);
             m_knownSomewhere = m_knownSomewhere || (view.present && view.word.known);
             if (analysers) {
-                for (std::string& lemma : analysers->Lemmas(code, folded)) {
-                    std::vector<std::string>& stems = view.word.stems;
+                view.lemmas = analysers->Lemmas(code, folded);
+                std::vector<std::string>& stems = view.word.stems;
+                for (const std::string& lemma : view.lemmas) {
                     if (std::find(stems.begin(), stems.end(), lemma) == stems.end()) {
-                        stems.push_back(std::move(lemma));
+                        stems.push_back(lemma);
                     }
                 }
             }
@@ -41,6 +42,11 @@ QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
 bool QueryLanguages::IsStem(size_t dictionary, std::string_view text) const {
     const View* view = m_viewOf[dictionary];
     return view && std::find(view->word.stems.begin(), view->word.stems.end(), text) != view->word.stems.end();
+}
+
+bool QueryLanguages::IsLemma(size_t dictionary, std::string_view text) const {
+    const View* view = m_viewOf[dictionary];
+    return view && std::find(view->lemmas.begin(), view->lemmas.end(), text) != view->lemmas.end();
 }
 
 bool QueryLanguages::RootOf(size_t dictionary, std::string_view text) const {

@@ -27,8 +27,12 @@ public:
     bool KnownSomewhere() const { return m_knownSomewhere; }
     // Whether the language of the dictionary gives `text` as a stem or a lemma of the query.
     bool IsStem(size_t dictionary, std::string_view text) const;
+    // Whether the morphological analyser of the dictionary's language gives `text` as a lemma of
+    // the query.
+    bool IsLemma(size_t dictionary, std::string_view text) const;
     // Whether the spelling dictionary of the dictionary's language gives the query as a root
-    // of `text`: Slovene verbs are listed under their first person, so "pisati" gives "pišem".
+    // of `text`: the Slovene dictionary lists verbs under their first person, and their
+    // infinitives' root is that first person.
     bool RootOf(size_t dictionary, std::string_view text) const;
     // Every stem or lemma that some selected language gives, once.
     std::vector<std::string> Stems() const;
@@ -38,6 +42,7 @@ private:
         std::string code;
         bool present = false; // the language has a dictionary
         SpellingDictionaries::Word word; // its stems, and then the analyser's lemmas
+        std::vector<std::string> lemmas; // the analyser's alone
     };
 
     SpellingDictionaries* m_spelling;

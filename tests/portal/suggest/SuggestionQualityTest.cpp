@@ -66,10 +66,11 @@ struct Goal {
     double floor; // per cent, held-out, its selections together
 };
 const std::vector<Goal> kGoals = {
-    {"slovene-generated", false, 0},      {"slovene-verb-generated", false, 0},
-    {"english-generated", false, 0},      {"german-generated", false, 0},
-    {"slovene-irregular", true, 0},       {"english-irregular", true, 0},
-    {"german-irregular", true, 0},
+    {"slovene-generated", false, 97},      {"slovene-verb-generated", false, 94},
+    {"english-generated", false, 97},      {"german-generated", false, 97},
+    {"slovene-irregular", true, 88},       {"english-irregular", true, 90},
+    // Debian ships no German analyser: the strong verbs' past forms are beyond reach.
+    {"german-irregular", true, 10},
 };
 
 std::vector<Case> ReadCases(const std::string& path, const std::string& defaultPart) {

@@ -254,3 +254,20 @@ TEST_F(SuggestionQualityTest, FormsOfHeadwordsStayAboveTheirFloors) {
 }
 
 } // namespace
+
+namespace {
+
+// The installed resources on the real catalogue: the installed English spelling dictionary has
+// no stem for "mice", WordNet's lists give "mouse", first, with the first-start filter and
+// with every dictionary (GCIDE lists "mice" as a headword of its own, so the window shows that
+// entry; the request still answers when asked).
+TEST_F(SuggestionQualityTest, MiceSuggestsMouseFirst) {
+    for (const Selection* chosen : {&kPreset, &kEvery, &kEnglishFrench}) {
+        const auto suggestions = s_finder->Find("mice", s_engine->Select(chosen->ids));
+        ASSERT_FALSE(suggestions.empty()) << chosen->name;
+        EXPECT_EQ(TextFolding::Fold(s_index->Headword(suggestions.front().rank)), "mouse") << chosen->name;
+        EXPECT_EQ(suggestions.front().reason, SuggestionFinder::Reason::Form) << chosen->name;
+    }
+}
+
+} // namespace

@@ -46,7 +46,7 @@ std::vector<std::string> BadWords() {
 const std::vector<PortalTestEnv::Headword> kHeadwords = {
     {3, "pes"},  {3, "iti"},   {3, "človek"}, {3, "dober"}, {3, "miza"}, {3, "psalm"}, {3, "šele"},
     {7, "mouse"}, {7, "mica"}, {7, "mince"}, {7, "go"},    {7, "went"}, {7, "wend"},  {7, "good"},
-    {7, "foot"}, {7, "feet"},
+    {7, "foot"}, {7, "feet"},  {7, "these"}, {7, "thesis"},
 };
 
 class WordAnalysersTest : public ::testing::Test {
@@ -202,7 +202,10 @@ TEST_F(WordAnalysersTest, InstalledResourcesSuggestTheLemmaFirst) {
                                            {"šel", "iti@3/form"},
                                            {"ljudje", "človek@3/form"},
                                            {"psa", "pes@3/form"},
-                                           {"boljši", "dober@3/form"}}) {
+                                           {"boljši", "dober@3/form"},
+                                           // The analyser's lemma before the spelling dictionary's
+                                           // stem, which shares more letters.
+                                           {"theses", "thesis@7/form"}}) {
         EXPECT_EQ(First(c.word, &spelling, &analysers), c.first) << c.word;
     }
     EXPECT_EQ(analysers.Opened(), (std::vector<std::string>{"en", "sl"}));

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,17 +174,27 @@ TEST_F(WordAnalysersTest, MissingAnalysersLeaveTheAnswersAsWithoutThemAndAreLogg
     EXPECT_NE(log[1].find("wordnet-base"), std::string::npos) << log[1];
 }
 
-TEST_F(WordAnalysersTest, ADamagedAnalyserIsTakenAsMissing) {
-    const std::string apertium = s_env->Dir() + "/damaged-apertium";
-    std::filesystem::create_directories(apertium + "/apertium-hbs-slv");
-    std::ofstream(apertium + "/apertium-hbs-slv/slv-hbs.automorf.bin") << "not a transducer at all";
-    std::vector<std::string> log;
-    WordAnalysers damaged(WordAnalysers::Folders{apertium, s_env->Dir() + "/no-wordnet"},
-                          [&log](const std::string& line) { log.push_back(line); });
-    EXPECT_TRUE(damaged.Has("sl")); // the file is there
-    EXPECT_TRUE(damaged.Lemmas("sl", "psa").empty());
-    EXPECT_TRUE(damaged.Lemmas("sl", "šel").empty());
-    EXPECT_EQ(log.size(), 1u);
+// lttoolbox reads whatever it is given: bytes that are no transducer file can keep it reading
+// for ever, so a file that does not start as one is never handed to it.
+TEST_F(WordAnalysersTest, AFileThatIsNoAnalyserIsTakenAsMissing) {
+    std::mt19937 random(1);
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>(random() & 0xFF);
+    }
+    for (const std::string& content : {std::string("not a transducer at all"), garbage}) {
+        const std::string apertium = s_env->Dir() + "/damaged-apertium";
+        std::filesystem::create_directories(apertium + "/apertium-hbs-slv");
+        std::ofstream(apertium + "/apertium-hbs-slv/slv-hbs.automorf.bin", std::ios::binary | std::ios::trunc)
+            << content;
+        std::vector<std::string> log;
+        WordAnalysers damaged(WordAnalysers::Folders{apertium, s_env->Dir() + "/no-wordnet"},
+                              [&log](const std::string& line) { log.push_back(line); });
+        EXPECT_TRUE(damaged.Has("sl")); // the file is there
+        EXPECT_TRUE(damaged.Lemmas("sl", "psa").empty());
+        EXPECT_TRUE(damaged.Lemmas("sl", "šel").empty());
+        EXPECT_EQ(log.size(), 1u);
+    }
 }
 
 // The installed resources on their own, without a line written for the test: the English

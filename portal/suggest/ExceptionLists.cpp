@@ -1,6 +1,5 @@
 #include "portal/suggest/ExceptionLists.h"
 
-#include "portal/suggest/WordLetters.h"
 #include "portal/text/TextFolding.h"
 
 #include <algorithm>
@@ -11,8 +10,8 @@
 namespace {
 
 const char* const kLists[] = {"noun.exc", "verb.exc", "adj.exc", "adv.exc"};
-// A form longer than any English word is not looked up.
-constexpr size_t kMaxLetters = 64;
+// A form longer than any in the lists is not looked up (bytes).
+constexpr size_t kMaxLength = 256;
 
 bool IsFile(const std::string& path) {
     struct stat info {};
@@ -73,7 +72,9 @@ bool ExceptionLists::IsOpen() const {
 }
 
 std::vector<std::string> ExceptionLists::Lemmas(std::string_view folded) {
-    if (WordLetters::OfOneScript(folded, kMaxLetters).empty() || !Open()) {
+    // Any text is only a key here: forms with hyphens and blanks ("brothers-in-law") are found
+    // as they are, and anything else is simply not in the lists.
+    if (folded.empty() || folded.size() > kMaxLength || !Open()) {
         return {};
     }
     std::lock_guard lock(m_mutex);

@@ -19,8 +19,8 @@ public:
     // Reads the lists if not yet done; false when none could be read.
     bool Open();
     bool IsOpen() const;
-    // The lemmas of a folded word, folded, each once, in the lists' order, without the word
-    // itself; empty for a word no list names.
+    // The lemmas of a folded word (or words: "brothers-in-law", "fell off"), folded, each once,
+    // in the lists' order, without the word itself; empty for a word no list names.
     std::vector<std::string> Lemmas(std::string_view folded);
     const std::string& Folder() const { return m_folder; }
 

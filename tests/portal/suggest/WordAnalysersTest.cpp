@@ -129,12 +129,14 @@ TEST_F(WordAnalysersTest, WordNetListsMapIrregularFormsToLemmas) {
     EXPECT_EQ(lists.Lemmas("leaves"), (std::vector<std::string>{"leaf", "leave"}));
     EXPECT_TRUE(lists.Lemmas("acer").empty()); // a form that is its own lemma gives nothing
     EXPECT_TRUE(lists.Lemmas("mouse").empty());
+    EXPECT_EQ(lists.Lemmas("fell off"), std::vector<std::string>{"fall off"});
     // The installed lists, as Debian ships them.
     ExceptionLists installed;
     ASSERT_TRUE(installed.Present()) << "scripts/setup installs wordnet-base";
     EXPECT_EQ(installed.Lemmas("mice"), std::vector<std::string>{"mouse"});
     EXPECT_EQ(installed.Lemmas("went"), std::vector<std::string>{"go"});
     EXPECT_EQ(installed.Lemmas("teeth"), std::vector<std::string>{"tooth"});
+    EXPECT_EQ(installed.Lemmas("brothers-in-law"), std::vector<std::string>{"brother-in-law"});
 }
 
 TEST_F(WordAnalysersTest, BadInputGetsNoLemmasAndBreaksNothing) {

@@ -5,7 +5,8 @@
 // (suggestion-cases.tsv), each asked with the client's first-start filter and with every
 // dictionary (German: with every dictionary and with the German ones). Each set is split into a
 // development part, the only one any rule was tuned on, and a held-out part; the rates of both
-// are printed per kind, and the held-out rates must stay above their floors. A case whose typed
+// are printed per kind (with how often the headword meant came first), and the held-out rates
+// must stay above their floors. A case whose typed
 // word is itself a headword of the selection is not asked: the window would show that headword.
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
@@ -106,6 +107,7 @@ const Goal* GoalOf(const std::string& kind) {
 
 struct Rate {
     int found = 0;
+    int first = 0; // the headword meant came first
     int asked = 0;
     double Percent() const { return asked ? 100.0 * found / asked : 0; }
 };
@@ -174,6 +176,7 @@ protected:
                 const bool hit = place >= 0 && place < places;
                 for (const std::string& key : {c.kind + " " + c.part + " " + chosen->name, c.kind + " " + c.part}) {
                     rates[key].found += hit;
+                    rates[key].first += place == 0;
                     ++rates[key].asked;
                 }
                 if (!hit && c.part == "development") {
@@ -186,11 +189,11 @@ protected:
     }
 
     static std::string Table(const std::map<std::string, Rate>& rates) {
-        std::string table = "kind part [dictionaries]                     found / asked\n";
+        std::string table = "kind part [dictionaries]                     found / asked           first\n";
         for (const auto& [key, rate] : rates) {
             char row[160];
-            std::snprintf(row, sizeof row, "%-44s %4d / %4d  %5.1f %%\n", key.c_str(), rate.found, rate.asked,
-                          rate.Percent());
+            std::snprintf(row, sizeof row, "%-44s %4d / %4d  %5.1f %%  %5.1f %%\n", key.c_str(), rate.found,
+                          rate.asked, rate.Percent(), rate.asked ? 100.0 * rate.first / rate.asked : 0);
             table += row;
         }
         return table;

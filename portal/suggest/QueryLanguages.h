@@ -40,7 +40,7 @@ public:
 private:
     struct View {
         std::string code;
-        bool present = false; // the language has a dictionary
+        bool present = false;            // the language has a dictionary
         SpellingDictionaries::Word word; // its stems, and then the analyser's lemmas
         std::vector<std::string> lemmas; // the analyser's alone
     };

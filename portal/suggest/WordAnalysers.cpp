@@ -32,7 +32,8 @@ std::vector<std::string> WordAnalysers::Lemmas(const std::string& language, std:
     }
     if (language == "en") {
         if (!m_english.Open()) {
-            Missing(language, "no lists of irregular English forms in " + m_english.Folder() + " (package wordnet-base)");
+            Missing(language,
+                    "no lists of irregular English forms in " + m_english.Folder() + " (package wordnet-base)");
             return {};
         }
         return m_english.Lemmas(folded);

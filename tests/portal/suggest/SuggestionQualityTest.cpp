@@ -67,9 +67,12 @@ struct Goal {
     double floor; // per cent, held-out, its selections together
 };
 const std::vector<Goal> kGoals = {
-    {"slovene-generated", false, 97},      {"slovene-verb-generated", false, 94},
-    {"english-generated", false, 97},      {"german-generated", false, 97},
-    {"slovene-irregular", true, 88},       {"english-irregular", true, 90},
+    {"slovene-generated", false, 97},
+    {"slovene-verb-generated", false, 94},
+    {"english-generated", false, 97},
+    {"german-generated", false, 97},
+    {"slovene-irregular", true, 88},
+    {"english-irregular", true, 90},
     // Debian ships no German analyser: the strong verbs' past forms are beyond reach.
     {"german-irregular", true, 10},
 };
@@ -192,8 +195,8 @@ protected:
         std::string table = "kind part [dictionaries]                     found / asked           first\n";
         for (const auto& [key, rate] : rates) {
             char row[160];
-            std::snprintf(row, sizeof row, "%-44s %4d / %4d  %5.1f %%  %5.1f %%\n", key.c_str(), rate.found,
-                          rate.asked, rate.Percent(), rate.asked ? 100.0 * rate.first / rate.asked : 0);
+            std::snprintf(row, sizeof row, "%-44s %4d / %4d  %5.1f %%  %5.1f %%\n", key.c_str(), rate.found, rate.asked,
+                          rate.Percent(), rate.asked ? 100.0 * rate.first / rate.asked : 0);
             table += row;
         }
         return table;
@@ -228,8 +231,8 @@ TEST_F(SuggestionQualityTest, TheHeadwordMeantIsAmongTheFirstThree) {
             all.asked += rate.asked;
         }
     }
-    std::printf("%sall %d / %d  %.1f %%\n\nnot among the first three:\n%s", Table(rates).c_str(), all.found,
-                all.asked, all.Percent(), misses.c_str());
+    std::printf("%sall %d / %d  %.1f %%\n\nnot among the first three:\n%s", Table(rates).c_str(), all.found, all.asked,
+                all.Percent(), misses.c_str());
     EXPECT_GE(all.found * 10, all.asked * 9) << Table(rates);
 }
 

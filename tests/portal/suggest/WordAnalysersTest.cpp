@@ -2,13 +2,13 @@
 // WordNet's lists of irregular English forms as Debian installs them (scripts/setup), lists
 // written for the test, a damaged analyser and missing ones; what bad input gets; and the
 // suggestions that the installed resources give over a small store.
+#include "portal/suggest/WordAnalysers.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/suggest/ExceptionLists.h"
 #include "portal/suggest/SpellingDictionaries.h"
 #include "portal/suggest/SuggestionFinder.h"
 #include "portal/suggest/TransducerAnalyser.h"
-#include "portal/suggest/WordAnalysers.h"
 #include "tests/portal/support/PortalTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,13 @@ std::vector<std::string> BadWords() {
     return {std::string(),
             std::string(10000, 'a'),
             std::string(65, 'a'),
-            "ps\x01" "a",
+            "ps\x01"
+            "a",
             "psa\n",
             std::string("ps\0a", 4),
-            "pesж",             // Latin and Cyrillic in one word
-            "\xff\xfe",         // no UTF-8
-            "p\xc5",            // cut inside a letter
+            "pesж",     // Latin and Cyrillic in one word
+            "\xff\xfe", // no UTF-8
+            "p\xc5",    // cut inside a letter
             "pes1",
             "psa pes",
             "^psa/$",
@@ -45,9 +46,9 @@ std::vector<std::string> BadWords() {
 
 // Dictionary 3 is Slovene, 7 English.
 const std::vector<PortalTestEnv::Headword> kHeadwords = {
-    {3, "pes"},  {3, "iti"},   {3, "človek"}, {3, "dober"}, {3, "miza"}, {3, "psalm"}, {3, "šele"},
-    {7, "mouse"}, {7, "mica"}, {7, "mince"}, {7, "go"},    {7, "went"}, {7, "wend"},  {7, "good"},
-    {7, "foot"}, {7, "feet"},  {7, "these"}, {7, "thesis"},
+    {3, "pes"},  {3, "iti"},   {3, "človek"}, {3, "dober"}, {3, "miza"},  {3, "psalm"},
+    {3, "šele"}, {7, "mouse"}, {7, "mica"},   {7, "mince"}, {7, "go"},    {7, "went"},
+    {7, "wend"}, {7, "good"},  {7, "foot"},   {7, "feet"},  {7, "these"}, {7, "thesis"},
 };
 
 class WordAnalysersTest : public ::testing::Test {
@@ -82,9 +83,7 @@ protected:
         return out;
     }
 
-    static WordAnalysers::Folders Missing() {
-        return {s_env->Dir() + "/no-apertium", s_env->Dir() + "/no-wordnet"};
-    }
+    static WordAnalysers::Folders Missing() { return {s_env->Dir() + "/no-apertium", s_env->Dir() + "/no-wordnet"}; }
 
     static PortalTestEnv* s_env;
     static SearchIndex* s_index;
@@ -103,8 +102,8 @@ TEST_F(WordAnalysersTest, TheSloveneAnalyserGivesLemmasOfIrregularForms) {
         std::string form;
         std::string lemma;
     };
-    for (const Case& c : std::vector<Case>{{"psa", "pes"}, {"šel", "iti"}, {"ljudje", "človek"}, {"boljši", "dober"},
-                                           {"mize", "miza"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"psa", "pes"}, {"šel", "iti"}, {"ljudje", "človek"}, {"boljši", "dober"}, {"mize", "miza"}}) {
         const std::vector<std::string> lemmas = analyser.Lemmas(c.form);
         EXPECT_NE(std::find(lemmas.begin(), lemmas.end(), c.lemma), lemmas.end()) << c.form;
         EXPECT_EQ(std::find(lemmas.begin(), lemmas.end(), c.form), lemmas.end()) << c.form;

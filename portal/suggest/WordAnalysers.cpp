@@ -25,7 +25,8 @@ bool WordAnalysers::Has(const std::string& language) {
 std::vector<std::string> WordAnalysers::Lemmas(const std::string& language, std::string_view folded) {
     if (language == "sl") {
         if (!m_slovene.Open()) {
-            Missing(language, "no Slovene analyser at " + m_slovene.Path() + " (package apertium-hbs-slv)");
+            Missing(language, "no Slovene analyser at " + m_slovene.Path() +
+                                  " (package apertium-hbs-slv): Slovene word forms come");
             return {};
         }
         return m_slovene.Lemmas(folded);
@@ -59,5 +60,5 @@ void WordAnalysers::Missing(const std::string& language, const std::string& what
             return;
         }
     }
-    m_log("suggestions: " + what + "; its word forms come from the spelling dictionary and the headwords alone");
+    m_log("suggestions: " + what + " from the spelling dictionary and the headwords alone");
 }

@@ -172,7 +172,7 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
 
     SuggestionWalk walk(m_index, letters, limits);
     walk.Run(consider);
-    // Stems and lemmas that the walk does not reach (irregular forms); each counts only in the
+    // Stems that the walk does not reach, such as "mice" → "mouse"; each counts only in the
     // dictionaries of the language that gave it.
     for (const std::string& stem : languages.Stems()) {
         const auto [first, last] = m_index.WordStartRange(stem);

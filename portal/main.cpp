@@ -28,7 +28,8 @@ const char* const kUsage =
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
-    "                       [--max-connections N] [--spelling-dir DIR] [--log]\n"
+    "                       [--max-connections N] [--spelling-dir DIR] [--apertium-dir DIR]\n"
+    "                       [--wordnet-dir DIR] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "With --port 0 the service picks a free port and prints it.\n"
@@ -149,6 +150,8 @@ int Serve(const Arguments& args) {
         throw std::runtime_error("--threads takes 1 to 1024 and --max-connections at least 1");
     }
     options.spellingDir = Value(args, "--spelling-dir", options.spellingDir);
+    options.apertiumDir = Value(args, "--apertium-dir", options.apertiumDir);
+    options.wordnetDir = Value(args, "--wordnet-dir", options.wordnetDir);
     options.logRequests = args.flags.count("--log") > 0;
     PortalServer server(options);
     const int port = server.Bind();

@@ -7,10 +7,12 @@
 //
 // The store is $BESEDKO_BENCH_DB (default /tmp/besedko-bench-2m.db, generated as portal_bench
 // does when missing). A store of the default catalogue (it has the dictionaries 70 and 58) is
-// asked the words of the quality table (tests/portal/suggest/suggestion-cases.tsv) with the
-// client's first-start filter and with every dictionary; any other store, words made from 300
-// of its own headwords (marks dropped, an ending changed, neighbours swapped, a letter left out)
-// with all, one and ten of its dictionaries.
+// asked the words of the quality tables (tests/portal/suggest/suggestion-cases.tsv and the
+// irregular forms of cases/irregular-forms.tsv) with the client's first-start filter and with
+// every dictionary; any other store, words made from 300 of its own headwords (marks dropped, an
+// ending changed, neighbours swapped, a letter left out) with all, one and ten of its
+// dictionaries. With BESEDKO_BENCH_NO_ANALYSERS=1 the service is started without its
+// morphological analysers (their folders pointed nowhere), as it ran before them.
 #include "bench/portal/ServedPortal.h"
 #include "bench/portal/TimedAnswer.h"
 #include "portal/import/SynthGenerator.h"
@@ -73,18 +75,20 @@ std::string Encode(const std::string& text) {
 }
 
 std::vector<std::string> CaseWords() {
-    std::ifstream in(BESEDKO_SUGGESTION_CASES);
     std::vector<std::string> words;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
+    for (const char* table : {"/suggestion-cases.tsv", "/cases/irregular-forms.tsv"}) {
+        std::ifstream in(std::string(BESEDKO_SUGGESTION_CASES) + table);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') {
+                continue;
+            }
+            std::istringstream fields(line);
+            std::string kind, word;
+            std::getline(fields, kind, '\t');
+            std::getline(fields, word, '\t');
+            words.push_back(word);
         }
-        std::istringstream fields(line);
-        std::string kind, word;
-        std::getline(fields, kind, '\t');
-        std::getline(fields, word, '\t');
-        words.push_back(word);
     }
     return words;
 }
@@ -168,7 +172,12 @@ std::unique_ptr<ServedPortal> g_portal;
 // then the one that opens its languages' spelling dictionaries.
 ServedPortal& Shared() {
     if (!g_portal) {
-        g_portal = std::make_unique<ServedPortal>(Current().db);
+        std::vector<std::string> arguments;
+        const char* without = std::getenv("BESEDKO_BENCH_NO_ANALYSERS");
+        if (without && std::string(without) == "1") {
+            arguments = {"--apertium-dir", "/nonexistent", "--wordnet-dir", "/nonexistent"};
+        }
+        g_portal = std::make_unique<ServedPortal>(Current().db, arguments);
         if (g_portal->Start() < 0)
             throw std::runtime_error("besedko-portal serve did not start");
     }

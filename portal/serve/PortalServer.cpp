@@ -12,6 +12,7 @@
 #include "portal/store/StoreCheck.h"
 #include "portal/suggest/SpellingDictionaries.h"
 #include "portal/suggest/SuggestionFinder.h"
+#include "portal/suggest/WordAnalysers.h"
 
 #include <algorithm>
 
@@ -60,7 +61,8 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
     m_spelling = std::make_unique<SpellingDictionaries>(m_options.spellingDir);
-    m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get());
+    m_analysers = std::make_unique<WordAnalysers>(WordAnalysers::Folders{m_options.apertiumDir, m_options.wordnetDir});
+    m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get(), m_analysers.get());
     m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
         *m_index, *m_engine, *m_reader, *m_text, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
 

@@ -16,6 +16,7 @@ class SearchIndex;
 class SitePages;
 class SpellingDictionaries;
 class SuggestionFinder;
+class WordAnalysers;
 
 // `besedko-portal serve`: the web service over one store, its handlers answering on the few
 // threads of an HttpServer, which share the read-only index.
@@ -39,6 +40,10 @@ public:
         size_t cacheResults = 256;
         // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
         std::string spellingDir = "/usr/share/hunspell";
+        // Where the morphological analysers lie (apertium's language data, WordNet's lists of
+        // irregular forms); each is read on first use, and a missing one is said once in the log.
+        std::string apertiumDir = "/usr/share/apertium";
+        std::string wordnetDir = "/usr/share/wordnet";
     };
 
     explicit PortalServer(Options options);
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<MessagesFile> m_messages;
     std::unique_ptr<SitePages> m_site;
     std::unique_ptr<SpellingDictionaries> m_spelling;
+    std::unique_ptr<WordAnalysers> m_analysers;
     std::unique_ptr<SuggestionFinder> m_suggestions;
     std::unique_ptr<PortalHandlers> m_handlers;
     std::unique_ptr<HttpServer> m_http;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, const std::vector<char>& selected,
-                               SpellingDictionaries* spelling, std::string_view folded)
+                               SpellingDictionaries* spelling, WordAnalysers* analysers, std::string_view folded)
     : m_spelling(spelling), m_folded(folded), m_viewOf(dictionaries.size(), nullptr) {
     for (size_t i = 0; i < dictionaries.size(); ++i) {
         if (!selected[i] || dictionaries[i].languages.empty()) {
@@ -16,6 +16,15 @@ QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, 
             view.code = code;
             view.present = spelling && spelling->Look(code, folded, view.word);
             m_knownSomewhere = m_knownSomewhere || (view.present && view.word.known);
+            if (analysers) {
+                view.lemmas = analysers->Lemmas(code, folded);
+                std::vector<std::string>& stems = view.word.stems;
+                for (const std::string& lemma : view.lemmas) {
+                    if (std::find(stems.begin(), stems.end(), lemma) == stems.end()) {
+                        stems.push_back(lemma);
+                    }
+                }
+            }
             found = m_views.emplace(code, std::move(view)).first;
         }
         m_viewOf[i] = &found->second;
@@ -33,6 +42,11 @@ QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
 bool QueryLanguages::IsStem(size_t dictionary, std::string_view text) const {
     const View* view = m_viewOf[dictionary];
     return view && std::find(view->word.stems.begin(), view->word.stems.end(), text) != view->word.stems.end();
+}
+
+bool QueryLanguages::IsLemma(size_t dictionary, std::string_view text) const {
+    const View* view = m_viewOf[dictionary];
+    return view && std::find(view->lemmas.begin(), view->lemmas.end(), text) != view->lemmas.end();
 }
 
 bool QueryLanguages::RootOf(size_t dictionary, std::string_view text) const {

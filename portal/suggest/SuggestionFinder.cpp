@@ -17,7 +17,9 @@ using Standing = QueryLanguages::Standing;
 using Reason = SuggestionFinder::Reason;
 
 constexpr double kUnreachable = std::numeric_limits<double>::infinity();
-// A stem of the query, or a word from its root: the surest form.
+// A lemma that a morphological analyser gives: the surest form.
+constexpr double kLemmaCost = 0.4;
+// A stem of the query that the spelling dictionary gives, or a word from its root.
 constexpr double kRootCost = 0.5;
 
 // The candidates whose roots are looked up: the spelling dictionary is asked once for each,
@@ -58,7 +60,7 @@ void Weigh(const SuggestionWalk::Match& match, Standing standing, bool knownSome
     if (match.form) {
         candidate.Offer(0.5 + 0.25 * (match.queryEnding + match.ending) + formPenalty, Reason::Form);
     }
-    // Marks that change inside the word, as German plurals change a vowel: "Vögel" → "Vogel".
+    // Marks that change inside the word, as German plurals turn a vowel into its umlaut.
     if (match.typo == 0 && match.changed > 0) {
         candidate.Offer(0.5 + 0.25 * match.changed + 0.1 * match.dropped + formPenalty, Reason::Form);
     }
@@ -90,8 +92,8 @@ bool Better(const Candidate& a, const Candidate& b) {
 
 } // namespace
 
-SuggestionFinder::SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling)
-    : m_index(index), m_spelling(spelling) {}
+SuggestionFinder::SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling, WordAnalysers* analysers)
+    : m_index(index), m_spelling(spelling), m_analysers(analysers) {}
 
 const char* SuggestionFinder::ReasonName(Reason reason) {
     switch (reason) {
@@ -120,7 +122,7 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
     for (size_t i : selection.indexes) {
         member[i] = 1;
     }
-    const QueryLanguages languages(m_index.Dictionaries(), member, m_spelling, folded);
+    const QueryLanguages languages(m_index.Dictionaries(), member, m_spelling, m_analysers, folded);
 
     SuggestionWalk::Limits limits;
     limits.maxTypo = (n <= 2 ? 0 : (n <= 4 ? 1 : 2)) * SuggestionWalk::kEdit;
@@ -202,12 +204,21 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
         ranked.push_back(candidate);
     }
     // Of the likeliest, a word whose root is the query, in a language that knows the query, is
-    // a form of it whatever its letters: "pišem" → "pisati", "delam" → "delati".
+    // a form of it whatever its letters: the Slovene dictionary lists verbs under their first
+    // person, whose root is the infinitive.
     const auto checked = static_cast<std::ptrdiff_t>(std::min(std::max(kRootChecks, limit), ranked.size()));
     std::partial_sort(ranked.begin(), ranked.begin() + checked, ranked.end(), Better);
     for (auto c = ranked.begin(); c != ranked.begin() + checked; ++c) {
         if (c->standing == Standing::Known && c->cost > kRootCost && languages.RootOf(c->dictionary, c->text)) {
             c->cost = kRootCost;
+            c->reason = Reason::Form;
+        }
+    }
+    // The analysers are trusted before the spelling dictionary's stems, which follow the letters
+    // of its affix rules and not the words' grammar.
+    for (auto c = ranked.begin(); c != ranked.begin() + checked; ++c) {
+        if (c->cost > kLemmaCost && languages.IsLemma(c->dictionary, c->text)) {
+            c->cost = kLemmaCost;
             c->reason = Reason::Form;
         }
     }

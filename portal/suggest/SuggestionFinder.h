@@ -9,12 +9,14 @@
 
 class SearchIndex;
 class SpellingDictionaries;
+class WordAnalysers;
 
 // The headwords a reader may have meant by a word that no headword equals, best first: a form
 // of the same word (Slovene changes the end of a word in every case, number and person), the
 // same letters without carons or accents, or a spelling one or two edits away. Candidates come
-// from the word-start index (SuggestionWalk) and, where a Hunspell dictionary is installed for
-// a dictionary's language, from the word's stems there; the dictionary also tells in which
+// from the word-start index (SuggestionWalk), from the word's stems in the Hunspell dictionary
+// of a dictionary's language and from its lemmas in the language's morphological analyser
+// (WordAnalysers), where they are installed; the spelling dictionary also tells in which
 // languages the word is itself correct, and a correct word of one language is seldom a
 // misspelling in another.
 class SuggestionFinder {
@@ -32,8 +34,8 @@ public:
     // Longer words get no suggestions: no headword is that far from everything else.
     static constexpr size_t MaxLetters = 40;
 
-    // `spelling` may be null: then only the index is asked.
-    SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling);
+    // `spelling` and `analysers` may be null: then only the index and what is given is asked.
+    SuggestionFinder(const SearchIndex& index, SpellingDictionaries* spelling, WordAnalysers* analysers = nullptr);
 
     // Headwords equal to the word (ignoring case) are never suggested; nor is anything for an
     // empty word, a pattern with "*" or "?", or a single letter.
@@ -45,4 +47,5 @@ public:
 private:
     const SearchIndex& m_index;
     SpellingDictionaries* m_spelling;
+    WordAnalysers* m_analysers;
 };

@@ -178,7 +178,7 @@ SuggestionWalk::Match SuggestionWalk::Leaf(std::string_view text) const {
                  match.queryEnding <= m_limits.maxQueryEnding && match.ending <= m_limits.maxEnding &&
                  (match.queryEnding > 0 || match.ending > 0) && !alike;
     // Slovene, Croatian and Serbian drop the vowel before the last consonant of many words when
-    // an ending follows: "pes" → "psa", "dober" → "dobra", "konec" → "konca".
+    // an ending follows (the fleeting vowel of masculine nouns and adjectives).
     if (d >= 3 && IsVowel(m_basePath[d - 2]) && !IsVowel(m_basePath[d - 1])) {
         const int stem = m_depth - 1;
         const int queryEnding = m_n - stem;

@@ -29,6 +29,34 @@ TEST(ServeCommandTest, PrintsItsPortAnswersThereAndHidesTheKey) {
     EXPECT_EQ(bad->status, 403);
 }
 
+// Without the morphological analysers the suggestions still answer, and the log says once per
+// language that its analyser is missing, however many requests need it.
+TEST(ServeCommandTest, AMissingAnalyserIsLoggedOnce) {
+    PortalTestEnv env;
+    const std::string db =
+        env.MakeStore({{3, "miza"}, {3, "pes"}, {7, "mouse"}, {7, "mince"}}, "forms.db", {{3, {"sl"}}, {7, {"en"}}});
+    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0", "--apertium-dir",
+                          env.Dir() + "/none", "--wordnet-dir", env.Dir() + "/none"});
+    const int port = portal.Port();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    for (const char* word : {"mizo", "psa", "mice", "mizo", "mice"}) {
+        const auto answer = client.Get(std::string("/1.0/search/suggestions?query=") + word);
+        ASSERT_TRUE(answer) << word;
+        EXPECT_EQ(answer->status, 200) << word;
+    }
+    const std::string log = portal.Stop();
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("no Slovene analyser"), 1u) << log;
+    EXPECT_EQ(count("no lists of irregular English forms"), 1u) << log;
+}
+
 TEST(ServeCommandTest, AKeyThatAUrlWouldChangeIsRefused) {
     PortalTestEnv env;
     const std::string db = env.MakeTableStore();

@@ -71,3 +71,16 @@ int ServedProcess::Wait() {
     }
     return status;
 }
+
+std::string ServedProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+    }
+    std::string rest;
+    char line[512];
+    while (m_out && fgets(line, sizeof line, m_out)) {
+        rest += line;
+    }
+    Wait();
+    return rest;
+}

@@ -11,9 +11,12 @@ namespace {
 class SuggestionsRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Without spelling dictionaries, so that the answers depend on the store alone.
+        // Without spelling dictionaries and analysers, so that the answers depend on the store
+        // alone.
         PortalServer::Options options;
         options.spellingDir = m_env.Dir() + "/no-spelling";
+        options.apertiumDir = m_env.Dir() + "/no-apertium";
+        options.wordnetDir = m_env.Dir() + "/no-wordnet";
         m_env.Start(m_env.MakeTableStore(), options);
     }
 

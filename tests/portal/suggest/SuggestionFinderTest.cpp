@@ -127,7 +127,9 @@ TEST_F(SuggestionFinderTest, FirstSuggestionTable) {
         // A headword whose root the spelling dictionary gives as the word: Slovene verbs are
         // listed under their first person, and "pisan" shares more letters.
         {"pišem", "pisati@3/form"},
-        // A stem the spelling dictionary gives, however far its letters are.
+        // A stem the spelling dictionary gives, however far its letters are: this test's en_US
+        // has a stem field for it (the installed one has none; there WordNet's lists give it,
+        // WordAnalysersTest).
         {"mice", "mouse@7/form"},
         {"churches", "church@7/form"},
         // Misspellings: two letters swapped, a letter doubled, weighed below other edits.

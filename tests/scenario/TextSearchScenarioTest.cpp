@@ -2,6 +2,7 @@
 // whose entry holds the word, shown with the word selected.
 #include "tests/scenario/BesedkoScenario.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -83,7 +84,7 @@ protected:
         return settled ? last : QImage();
     }
     // The lines of text of a picture of the page, top to bottom: runs of rows that hold anything
-    // other than the paper.
+    // other than the paper, taller than a rule between paragraphs.
     static std::vector<std::pair<int, int>> Lines(const QImage& picture, const QColor& paper) {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         std::vector<std::pair<int, int>> lines;
@@ -98,6 +99,9 @@ protected:
             else
                 lines.emplace_back(y, y);
         }
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::pair<int, int>& line) { return line.second - line.first < 4; }),
+                    lines.end());
         return lines;
     }
     // The smallest rectangle holding every pixel of `colour`.
@@ -129,7 +133,8 @@ protected:
         double bestFill = 0.5;
         for (const auto& [pixel, counted] : colours) {
             const double fill = double(counted.first) / (counted.second.width() * counted.second.height());
-            if (counted.first >= 100 && fill > bestFill) {
+            // A rule is a filled box too, but no taller than a line of its own.
+            if (counted.first >= 100 && counted.second.height() >= 6 && fill > bestFill) {
                 bestFill = fill;
                 best = QColor(pixel);
             }

@@ -26,6 +26,9 @@ bool AtSpiBus::Start() {
     // An earlier bus left on the display's root window would lead the program astray.
     QProcess::execute(QStringLiteral("xprop"),
                       {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("AT_SPI_BUS")});
+    QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+    busEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    m_sessionBus.setProcessEnvironment(busEnvironment);
     m_sessionBus.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_sessionBus.waitForStarted(10000) || !m_sessionBus.waitForReadyRead(10000) || !m_sessionBus.canReadLine()) {
@@ -33,7 +36,7 @@ bool AtSpiBus::Start() {
         return false;
     }
     m_address = QString::fromUtf8(m_sessionBus.readLine()).trimmed();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = busEnvironment;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     // Without a display the launcher leaves the root window alone; the bus is found on the
     // session bus.
@@ -50,6 +53,7 @@ bool AtSpiBus::Start() {
 
 std::vector<std::pair<QString, QString>> AtSpiBus::Environment() const {
     return {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address},
+            {QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path()},
             {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}};
 }
 
@@ -57,6 +61,7 @@ bool AtSpiBus::Read(const QStringList& arguments, QString& output) const {
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     environment.remove(QStringLiteral("DISPLAY"));
     reader.setProcessEnvironment(environment);
     reader.start(Tree, arguments);

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 private:
     bool Read(const QStringList& arguments, QString& output) const;
 
+    // The buses' sockets: a folder of this bus's own, as two buses of tests that run at once
+    // would take each other's.
+    QTemporaryDir m_runtime;
     QProcess m_sessionBus;
     QProcess m_launcher;
     QString m_address;

@@ -16,6 +16,10 @@ public:
     virtual void SelectFilterItem(int position) = 0;
     // Refills the toolbar selector and shows the filter with `number` ("Vsi slovarji" when none has it).
     virtual void RefillFilterSelector(int number) = 0;
+    // Makes the filter that was current when the editor opened current again: its dictionaries,
+    // its item in the toolbar selector and its stored position. "Vsi slovarji" when the editor
+    // deleted it.
+    virtual void KeepFilterInUse() = 0;
     // Opens a help address in the user's browser; only http and https addresses are opened.
     virtual bool OpenHelpAddress(const QString& address) = 0;
 

@@ -15,10 +15,13 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -58,12 +61,11 @@ CMyDalogSlovarji::CMyDalogSlovarji(CPortalApi& api, CFilterEditorHost& host, QWi
 
     CreateControls();
 
-    // Where the dialog was last left; the minimum size makes the first opening 770 × 400.
+    // The size it was last left at; the minimum size makes the first opening 770 × 400.
     setMinimumSize(MinWidth, MinHeight);
-    move(m_settings.ReadProfileInt(QStringLiteral("DialogX"), 0),
-         m_settings.ReadProfileInt(QStringLiteral("DialogY"), 0));
     resize(m_settings.ReadProfileInt(QStringLiteral("DialogW"), 0),
            m_settings.ReadProfileInt(QStringLiteral("DialogH"), 0));
+    PlaceWhereLeft();
 
     CreateListControls();
     FillChoosers();
@@ -79,6 +81,22 @@ CMyDalogSlovarji::CMyDalogSlovarji(CPortalApi& api, CFilterEditorHost& host, QWi
 }
 
 CMyDalogSlovarji::~CMyDalogSlovarji() = default;
+
+void CMyDalogSlovarji::PlaceWhereLeft() {
+    // Never moved before, or left where no screen shows it now (a screen since taken away): a
+    // dialog that is not moved opens centred over the window it belongs to.
+    constexpr int none = std::numeric_limits<int>::min();
+    const int x = m_settings.ReadProfileInt(QStringLiteral("DialogX"), none);
+    const int y = m_settings.ReadProfileInt(QStringLiteral("DialogY"), none);
+    if (x == none || y == none)
+        return;
+    // Its title bar must be on a screen, or the window cannot be reached to be moved back.
+    const QRect titleBar(x, y, width(), 32);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (std::any_of(screens.begin(), screens.end(),
+                    [&titleBar](const QScreen* screen) { return screen->availableGeometry().intersects(titleBar); }))
+        move(x, y);
+}
 
 void CMyDalogSlovarji::CreateControls() {
     m_font = QFont(QStringLiteral("Arial"), 10);
@@ -299,12 +317,11 @@ void CMyDalogSlovarji::OnDelete() {
 }
 
 void CMyDalogSlovarji::reject() {
-    // Nothing of the editor's work is kept: every dictionary is searched again.
-    m_api.m_selection.clear();
+    // Nothing of the editor's work is kept: the filter that was in use stays in use, and its
+    // dictionaries are searched again.
     const QString text = m_host.GetSearchText();
     m_host.ClearEntryView();
-    m_host.SelectFilterItem(0);
-    m_settings.WriteProfileInt(kTrenutniFilter, 0);
+    m_host.KeepFilterInUse();
     SearchAgain(text);
     QDialog::reject();
 }

@@ -23,11 +23,14 @@ class VnosnoOknoIzberiSlovarje;
 // "Urejanje filtrov": the modal editor in which the user puts dictionaries together into
 // filters. The left half finds catalogue dictionaries by name or author, language and type; the
 // right half is the working selection. The filter box picks the filter being edited; the
-// buttons save the working selection into it or as a new filter, delete it, or close. Every
-// way of closing changes the main window's current filter and selection and searches again.
+// buttons save the working selection into it or as a new filter, delete it, or close. Saving
+// makes the saved filter the main window's current one; closing without saving keeps the filter
+// that was in use. Either way the main window searches again.
 //
-// Opening places the dialog where it was last left ("DialogX", "DialogY", "DialogW",
-// "DialogH"), never smaller than 770 × 400, on the temporary filter.
+// Opening gives the dialog the size it was last left at ("DialogW", "DialogH"), never smaller
+// than 770 × 400, and places it where it was last left ("DialogX", "DialogY"), or centred over
+// the main window when it was never moved or no screen shows that place now. It opens on the
+// temporary filter.
 class CMyDalogSlovarji : public QDialog {
     Q_OBJECT
 public:
@@ -117,6 +120,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PlaceWhereLeft();
     void CreateControls();
     void CreateListControls();
     void FillChoosers();

@@ -1,5 +1,6 @@
 #include "filters/IzberiImeDialog.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,8 @@ IzberiImeDialog::IzberiImeDialog(QWidget* parent) : QDialog(parent) {
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("1"));
     m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Qt's own Cancel, in the program's language as every other dialog has it.
+    m_pCancel = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
     m_pCancel->setObjectName(QStringLiteral("2"));
 
     auto* layout = new QGridLayout(this);

@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // "Izberite ime filtra": asks for the name of a new filter. "OK" (answer 1, also Enter) keeps
-// the text exactly as typed, blanks included; "Cancel", Esc and the close box answer 2.
+// the text exactly as typed, blanks included; Cancel (Qt's standard button, in the program's
+// language), Esc and the close box answer 2.
 class IzberiImeDialog : public QDialog {
     Q_OBJECT
 public:

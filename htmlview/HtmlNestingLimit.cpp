@@ -108,6 +108,46 @@ bool HoldsRawText(GumboTag tag) {
     }
 }
 
+// Elements that stand apart from the text around them; unwrapped, their words would run into it.
+bool IsBlock(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_UL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Elements whose content is no text for the reader: unwrapped, it would show as text.
 bool HidesContent(GumboTag tag) {
     return tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_TEMPLATE;
@@ -184,6 +224,10 @@ std::string WriteBounded(const GumboNode* document, int maxDepth, size_t sizeHin
     out.reserve(sizeHint);
     std::vector<Open> open;
     int writtenDepth = 0;
+    // Where a block is unwrapped, a blank keeps its words apart from those before and after it:
+    // one, before the next text, however many blocks end or begin there.
+    bool blankDue = false;
+    const auto separate = [&blankDue] { blankDue = true; };
     const auto enter = [&](const GumboNode* node) {
         switch (node->type) {
         case GUMBO_NODE_DOCUMENT:
@@ -199,6 +243,8 @@ std::string WriteBounded(const GumboNode* document, int maxDepth, size_t sizeHin
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA: {
             const Open& parent = open.back();
+            if (std::exchange(blankDue, false) && !out.empty() && out.back() != ' ' && out.back() != '\n')
+                out += ' ';
             if (!parent.name.empty() && HoldsRawText(parent.node->v.element.tag))
                 out += node->v.text.text;
             else
@@ -222,6 +268,8 @@ std::string WriteBounded(const GumboNode* document, int maxDepth, size_t sizeHin
             return;
         }
         if (deeper || name.empty()) {
+            if (IsBlock(element.tag))
+                separate();
             open.push_back({node, 0, {}});
             return;
         }
@@ -243,6 +291,8 @@ std::string WriteBounded(const GumboNode* document, int maxDepth, size_t sizeHin
             out += top.name;
             out += '>';
             --writtenDepth;
+        } else if (IsElement(top.node) && IsBlock(top.node->v.element.tag)) {
+            separate();
         }
         open.pop_back();
     }

@@ -6,7 +6,8 @@
 // elements nest some thousands deep overflows the stack. Every page is parsed first by gumbo
 // (the parser litehtml itself uses, which keeps no recursion of its own) and only when it nests
 // deeper than the limit is it written out again for litehtml: the elements below the limit are
-// left out and their text joins the deepest element kept. No real entry comes near the limit.
+// left out and their text joins the deepest element kept, a blank between the words of blocks.
+// No real entry comes near the limit.
 class HtmlNestingLimit {
 public:
     static constexpr int MaxDepth = 200;

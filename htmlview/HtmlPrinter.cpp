@@ -1,12 +1,28 @@
 #include "htmlview/HtmlPrinter.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
 namespace {
+
 constexpr double CssPixelsPerInch = 96.0;
+// The header's text and the gaps around its rule, in CSS pixels.
+constexpr int HeaderTextPixels = 11;
+constexpr int HeaderRuleGap = 4;
+constexpr int HeaderBottomGap = 14;
+
+QFont HeaderFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(HeaderTextPixels);
+    return font;
+}
+
 } // namespace
 
 HtmlPrinter::HtmlPrinter(const QString& html, const QUrl& baseUrl, HtmlDocumentContainer::ResourceLoader loader)
@@ -24,6 +40,39 @@ HtmlPrinter::~HtmlPrinter() {
     // The text map points into the document, which calls the container to the end.
     m_textMap.Clear();
     m_pDocument.reset();
+}
+
+void HtmlPrinter::SetPageHeader(const QString& left, const QString& right) {
+    m_strHeaderLeft = left.simplified();
+    m_strHeaderRight = right.simplified();
+}
+
+int HtmlPrinter::HeaderHeight() const {
+    if (m_strHeaderLeft.isEmpty() && m_strHeaderRight.isEmpty())
+        return 0;
+    return QFontMetrics(HeaderFont()).height() + HeaderRuleGap + HeaderBottomGap;
+}
+
+void HtmlPrinter::DrawHeader(QPainter* painter, int width) const {
+    if (HeaderHeight() == 0)
+        return;
+    painter->save();
+    const QFont font = HeaderFont();
+    const QFontMetrics metrics(font);
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    // The headword whole where it fits; the dictionary's name gives way to it.
+    const QString right = metrics.elidedText(m_strHeaderRight, Qt::ElideRight, width);
+    const int rightWidth = right.isEmpty() ? 0 : metrics.horizontalAdvance(right);
+    const int leftRoom = std::max(0, width - rightWidth - (rightWidth > 0 ? 2 * HeaderTextPixels : 0));
+    const QString left = metrics.elidedText(m_strHeaderLeft, Qt::ElideRight, leftRoom);
+    const int baseline = metrics.ascent();
+    painter->drawText(0, baseline, left);
+    painter->drawText(width - rightWidth, baseline, right);
+    const qreal rule = metrics.height() + HeaderRuleGap - 0.5;
+    painter->setPen(QPen(QColor(128, 128, 128), 0.75));
+    painter->drawLine(QPointF(0, rule), QPointF(width, rule));
+    painter->restore();
 }
 
 void HtmlPrinter::Layout(int width, int pageHeight) {
@@ -85,8 +134,14 @@ bool HtmlPrinter::Print(QPagedPaintDevice& device) {
         return false;
     const double scaleX = device.logicalDpiX() / CssPixelsPerInch;
     const double scaleY = device.logicalDpiY() / CssPixelsPerInch;
-    const int pageHeight = std::max(1, int(device.height() / scaleY));
-    Layout(std::max(1, int(device.width() / scaleX)), pageHeight);
+    const int header = HeaderHeight();
+    const int width = std::max(1, int(device.width() / scaleX));
+    int pageHeight = std::max(1, int(device.height() / scaleY) - header);
+    Layout(width, pageHeight);
+    // A page wider than the paper (a table, lists nested deep) is made smaller to fit, as a
+    // browser prints it: what stands beyond the paper's edge would not be on it at all.
+    const double fit = DocumentSize().width() > width ? double(width) / DocumentSize().width() : 1.0;
+    pageHeight = std::max(1, int(pageHeight / fit));
     const std::vector<std::pair<int, int>> pages = Pages(pageHeight);
     if (pages.empty())
         return false;
@@ -98,6 +153,9 @@ bool HtmlPrinter::Print(QPagedPaintDevice& device) {
             return false;
         painter.save();
         painter.scale(scaleX, scaleY);
+        DrawHeader(&painter, width);
+        painter.translate(0, header);
+        painter.scale(fit, fit);
         DrawPart(&painter, pages[i].first, pages[i].second);
         painter.restore();
     }

@@ -24,6 +24,12 @@ public:
     HtmlPrinter(const HtmlPrinter&) = delete;
     HtmlPrinter& operator=(const HtmlPrinter&) = delete;
 
+    // A line at the top of every page, ruled off from the document: `left` at its left end and
+    // `right` at its right end. No line while both are empty.
+    void SetPageHeader(const QString& left, const QString& right);
+    // The height the header takes from every page, in CSS pixels; 0 without one.
+    int HeaderHeight() const;
+
     // Lays the document out for paper `width` CSS pixels wide and `pageHeight` tall.
     void Layout(int width, int pageHeight);
     QSize DocumentSize() const;
@@ -33,11 +39,16 @@ public:
     // Draws the document's part [top, bottom) with `top` at the painter's origin.
     void DrawPart(QPainter* painter, int top, int bottom) const;
 
-    // The whole document on `device`, page after page, at 96 CSS pixels to the inch. False when
-    // there is nothing to print or the device would not take it.
+    // The whole document on `device`, page after page, at 96 CSS pixels to the inch, or smaller
+    // where it is wider than the paper. False when there is nothing to print or the device would
+    // not take it.
     bool Print(QPagedPaintDevice& device);
 
 private:
+    void DrawHeader(QPainter* painter, int width) const;
+
+    QString m_strHeaderLeft;
+    QString m_strHeaderRight;
     // The container outlives the document, which calls it to the end.
     std::unique_ptr<HtmlDocumentContainer> m_pContainer;
     std::shared_ptr<litehtml::document> m_pDocument;

@@ -1,5 +1,6 @@
 #include "htmlview/HtmlView.h"
 
+#include "htmlview/HtmlMarkColours.h"
 #include "htmlview/HtmlViewAccessible.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 HtmlView::HtmlView(QWidget* parent)
     : QAbstractScrollArea(parent), m_pContainer(std::make_unique<HtmlDocumentContainer>()) {
@@ -74,6 +76,7 @@ void HtmlView::Relayout() {
     m_pDocument->render(width);
     m_pContainer->NewLayout();
     m_textMap.Build(m_pDocument->root().get());
+    ReadPaper();
     m_readingText.Build(m_textMap);
     // The same links at another width, in other boxes: the marked one stays marked.
     m_links.Build(m_textMap);
@@ -88,6 +91,27 @@ void HtmlView::Relayout() {
     m_nCaret = std::min(m_nCaret, length);
     UpdateScrollBars();
     viewport()->update();
+}
+
+void HtmlView::ReadPaper() {
+    // The page's background is the body's when it has one, else the root's (as CSS paints the canvas).
+    m_paper = Qt::white;
+    const litehtml::element::ptr root = m_pDocument ? m_pDocument->root() : nullptr;
+    if (!root)
+        return;
+    std::vector<litehtml::element*> boxes;
+    for (int i = 0; i < int(root->get_children_count()); ++i)
+        if (litehtml::element* child = root->get_child(i).get(); child && child->get_tagName() == std::string("body"))
+            boxes.push_back(child);
+    boxes.push_back(root.get());
+    for (litehtml::element* box : boxes) {
+        const char* colour = box->get_style_property("background-color", false, nullptr);
+        const QColor paper = colour ? QColor(QString::fromUtf8(colour)) : QColor();
+        if (paper.isValid() && paper.alpha() == 255) {
+            m_paper = paper;
+            return;
+        }
+    }
 }
 
 void HtmlView::UpdateScrollBars() {
@@ -151,8 +175,8 @@ QImage HtmlView::RenderImage(qreal devicePixelRatio) const {
 void HtmlView::PaintSelection(QPainter* painter, const QRect& clip) const {
     if (!HasSelection())
         return;
-    const QColor back = palette().color(QPalette::Highlight);
-    const QColor fore = palette().color(QPalette::HighlightedText);
+    const QColor back = HtmlMarkColours::SelectionBackground(palette());
+    const QColor fore = HtmlMarkColours::SelectionText(palette());
     const auto& runs = m_textMap.Runs();
     for (size_t i = m_textMap.FirstRunEndingAfter(m_nSelStart); i < runs.size() && runs[i].start < m_nSelEnd; ++i) {
         const HtmlTextMap::Run& run = runs[i];
@@ -180,9 +204,32 @@ void HtmlView::paintEvent(QPaintEvent* event) {
             const QRect clip = painter.worldTransform().inverted().mapRect(QRectF(event->rect())).toAlignedRect();
             Render(&painter, clip);
             PaintLinkFocus(&painter);
+            painter.resetTransform();
         }
+        PaintFocusFrame(&painter);
     }
     emit painted();
+}
+
+QColor HtmlView::FocusMarkColour() const {
+    return HtmlMarkColours::FocusMark(palette(), m_paper);
+}
+
+bool HtmlView::ShowsFocusFrame() const {
+    // A marked link shows where the keys are instead.
+    return hasFocus() && m_bFocusVisible && m_nFocusedLink < 0;
+}
+
+void HtmlView::PaintFocusFrame(QPainter* painter) const {
+    if (!ShowsFocusFrame())
+        return;
+    painter->save();
+    QPen pen(FocusMarkColour(), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 void HtmlView::PaintLinkFocus(QPainter* painter) const {
@@ -190,7 +237,7 @@ void HtmlView::PaintLinkFocus(QPainter* painter) const {
     if (m_nFocusedLink < 0 || !hasFocus())
         return;
     painter->save();
-    QPen pen(palette().color(QPalette::Highlight), 2);
+    QPen pen(FocusMarkColour(), 2);
     pen.setJoinStyle(Qt::RoundJoin);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
@@ -412,6 +459,8 @@ bool HtmlView::focusNextPrevChild(bool next) {
 
 void HtmlView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // A click into the page is a reader's, who sees where they clicked; the keys need a mark.
+    m_bFocusVisible = event->reason() != Qt::MouseFocusReason;
     viewport()->update();
 }
 
@@ -422,6 +471,8 @@ void HtmlView::focusOutEvent(QFocusEvent* event) {
 
 void HtmlView::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    if (std::exchange(m_bFocusVisible, false))
+        viewport()->update();
     if (event->button() != Qt::LeftButton || !m_pDocument)
         return;
     const QPoint at = ViewportToDocument(event->position());

@@ -6,6 +6,7 @@
 #include "htmlview/HtmlTextMap.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
@@ -96,6 +97,14 @@ public:
     // Marks the link `index` (-1: none) and scrolls it into view; false when there is none such.
     bool FocusLink(int index);
 
+    // The colour of the document's page: the background of <body> or else <html>; white
+    // without either.
+    QColor Paper() const { return m_paper; }
+    // What marks the keyboard's focus: a frame inside the view's edge while the view has it from
+    // the keys (F6, Tab), or a ring around the marked link; drawn in this colour.
+    QColor FocusMarkColour() const;
+    bool ShowsFocusFrame() const;
+
 signals:
     void documentComplete();
     void anchorClicked(const QString& href);
@@ -134,6 +143,8 @@ private:
     void OfferSelection() const;
     void PaintSelection(QPainter* painter, const QRect& clip) const;
     void PaintLinkFocus(QPainter* painter) const;
+    void PaintFocusFrame(QPainter* painter) const;
+    void ReadPaper();
     void ScrollToBox(const QRect& documentBox);
     void UpdateCursor(const QPoint& documentPoint);
     void EmitPendingAnchor();
@@ -153,6 +164,8 @@ private:
     quint64 m_nDocumentNumber = 0;
     double m_dZoom = 1.0;
     int m_nLaidOutWidth = -1;
+    QColor m_paper = Qt::white;
+    bool m_bFocusVisible = false; // the focus came from the keys, not from a click
 
     int m_nSelStart = 0; // the selection, as offsets into the text map's text
     int m_nSelEnd = 0;

@@ -23,8 +23,12 @@ CBesedkoApp::CBesedkoApp(int& argc, char** argv) : QApplication(argc, argv) {
 CBesedkoApp::~CBesedkoApp() = default;
 
 bool CBesedkoApp::InitInstance(CMainFrame::Environment environment) {
-    // Numbers are written the Slovene way (decimal comma) everywhere in the program.
-    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+    // Numbers are written the Slovene way (decimal comma) everywhere in the program, and Qt's
+    // own dialogs speak Slovene.
+    const QLocale slovene(QLocale::Slovenian, QLocale::Slovenia);
+    QLocale::setDefault(slovene);
+    if (m_qtTexts.Load(slovene))
+        installTranslator(&m_qtTexts);
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         setStyle(style);
 

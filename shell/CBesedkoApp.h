@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/CMainFrame.h"
+#include "shell/QtOwnTexts.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ public:
     CMainFrame* MainFrame() const { return m_pFrame.get(); }
 
 private:
+    QtOwnTexts m_qtTexts;
     std::unique_ptr<CMainFrame> m_pFrame;
     int m_nExitCode = 0;
 };

@@ -214,6 +214,10 @@ bool CEntryCommands::PrintTo(QPagedPaintDevice& device) const {
     if (m_view.Html().isEmpty())
         return false;
     HtmlPrinter printer(m_view.Html(), m_view.BaseUrl(), m_view.ResourceLoader());
+    // A printed page says what it is: the dictionary and the headword, which the page itself
+    // does not name apart from its text.
+    printer.SetPageHeader(m_dictionaryName ? m_dictionaryName() : QString(),
+                          m_documentName ? m_documentName() : QString());
     return printer.Print(device);
 }
 
@@ -222,7 +226,7 @@ bool CEntryCommands::WritePdf(const QString& path) const {
     writer.setCreator(QStringLiteral("Besedko"));
     writer.setTitle(m_documentName ? m_documentName() : QString());
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
+    writer.setPageMargins(PageMargins(), QPageLayout::Millimeter);
     writer.setResolution(600);
     return PrintTo(writer);
 }
@@ -272,6 +276,9 @@ void CEntryCommands::OnPrint() {
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_documentName ? m_documentName() : QStringLiteral("Besedko"));
+    // A page's margins, which the dialog offers and the user may change; a printer that cannot
+    // print that close to the edge keeps its own. Left to itself, Qt's printer has 10 points.
+    printer.setPageMargins(PageMargins(), QPageLayout::Millimeter);
     QPrintDialog dialog(&printer, m_pWindow);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Natisni geslo"));

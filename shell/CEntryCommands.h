@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -50,6 +51,10 @@ public:
 
     // The name offered when saving, without its extension (the headword shown).
     void SetDocumentName(std::function<QString()> name) { m_documentName = std::move(name); }
+    // The dictionary of the entry shown, named with the headword at the top of every printed page.
+    void SetDictionaryName(std::function<QString()> name) { m_dictionaryName = std::move(name); }
+    // The margins of a printed page unless the user sets others: the same as those of a saved PDF.
+    static QMarginsF PageMargins() { return QMarginsF(18, 15, 18, 15); } // millimetres
     // The entry on pages of `device` (a printer, a PDF file).
     bool PrintTo(QPagedPaintDevice& device) const;
     bool WritePdf(const QString& path) const;
@@ -77,4 +82,5 @@ private:
     int m_nZoom = 100;
     int m_nWheelDelta = 0; // what a fine-grained wheel turned towards the next step
     std::function<QString()> m_documentName;
+    std::function<QString()> m_dictionaryName;
 };

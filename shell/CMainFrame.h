@@ -104,6 +104,8 @@ public:
     // selector and the stored filter, which is then searched. False while it is still missing.
     bool RecoverCatalogue();
     void ShowHelpInView(const QUrl& address);
+    // The caption bar without a dictionary, while the entry view shows none.
+    void ClearCaption();
 
     // --- keyboard and window size (CMainFrameKeys.cpp, CMainFrameSize.cpp) ---------------------
     // The frame's look at every key of its widgets before they get it; true when consumed.
@@ -126,7 +128,11 @@ public:
     void ShowSearchResult(int count) override;
     void SelectFilterItem(int position) override;
     void RefillFilterSelector(int number) override;
+    void KeepFilterInUse() override;
     bool OpenHelpAddress(const QString& address) override;
+    // The rest of a search that starts again from the first row (the editor's closing): the list,
+    // the count label, the entry, and what the reader may have meant.
+    void ShowFromFirstRow(int count);
 
     // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
     int Search(const QString& word) override;
@@ -235,12 +241,13 @@ private:
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     Qt::WindowStates m_settledState;              // maximised or not when the last move ended
     int m_nExitCode = 0;
+    int m_nFilterInUse = 0;           // the number of the filter whose dictionaries are searched
     bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
 
     // The helpers.
     CHistoryNavigator m_history{*this, m_settings};
     CDesktopPalette m_palette{*this};
-    CSuggestionOffer m_suggestions{*this}; // after a search that found no headword equal to the word
+    CSuggestionOffer m_suggestions{*this};      // after a search that found no headword equal to the word
     CEntryCommands* m_pEntryCommands = nullptr; // children of the window
     CListCommands* m_pListCommands = nullptr;
 };

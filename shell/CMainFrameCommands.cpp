@@ -41,6 +41,7 @@ void CMainFrame::SelectFilter(int position) {
         return;
     }
     m_api.MakeFilterCurrent(position);
+    m_nFilterInUse = m_api.m_filters[size_t(position)].m_nNumber;
     Search(m_wndSearchPane ? m_wndSearchPane->GetSearchText() : QString());
 }
 
@@ -76,14 +77,13 @@ void CMainFrame::OnEditFilters() {
     // The editor sets the filters, the selection and the selector itself; whatever its answer,
     // the list starts again from the first row.
     CMyDalogSlovarji editor(m_api, *this, this);
-    editor.exec();
+    if (editor.exec() == QDialog::Accepted)
+        m_nFilterInUse = CurrentFilterNumber(); // the filter it saved
     if (CBesedkoView* view = FindEntryView())
         view->ShowHtml(QString());
     if (!m_wndSearchPane)
         return;
-    const int count = m_api.NewSearch(m_wndSearchPane->GetSearchText());
-    m_wndSearchPane->SetResultCount(count, true);
-    ShowFailure();
+    ShowFromFirstRow(m_api.NewSearch(m_wndSearchPane->GetSearchText()));
 }
 
 void CMainFrame::OnAlwaysOnTop() {

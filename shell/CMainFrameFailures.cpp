@@ -51,6 +51,19 @@ bool CMainFrame::RecoverCatalogue() {
 }
 
 void CMainFrame::ShowHelpInView(const QUrl& address) {
-    if (CBesedkoView* view = FindEntryView())
-        view->ShowWebPage(address);
+    CBesedkoView* view = FindEntryView();
+    if (!view)
+        return;
+    view->ShowWebPage(address);
+    // The help is no dictionary's entry: the caption names none.
+    if (!view->WebPage().isEmpty())
+        ClearCaption();
+}
+
+void CMainFrame::ClearCaption() {
+    if (!m_wndCaptionBar)
+        return;
+    m_wndCaptionBar->SetImageToolTip(QString(), QString());
+    m_wndCaptionBar->SetText(QString(), true);
+    m_wndCaptionBar->update();
 }

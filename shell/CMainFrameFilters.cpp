@@ -5,9 +5,12 @@
 #include "platform/WebAddress.h"
 #include "shell/WebPageOpener.h"
 
+#include "platform/SettingsStore.h"
 #include "search/CBesedkoView.h"
+#include "search/CFindBar.h"
 #include "search/CInfiniteListView.h"
 #include "search/IskalnoOknoInSeznam.h"
+#include "shell/CEntryCommands.h"
 #include "shell/MyToolbar.h"
 
 #include <QComboBox>
@@ -39,6 +42,33 @@ void CMainFrame::SelectFilterItem(int position) {
 
 void CMainFrame::RefillFilterSelector(int number) {
     FillFilterCombo(number);
+}
+
+void CMainFrame::KeepFilterInUse() {
+    // Looked up by its number: deleting another filter moves it up the list.
+    int position = m_api.FilterPosition(m_nFilterInUse);
+    if (position < 0 || HasNoDictionaries(position))
+        position = 0;
+    m_api.MakeFilterCurrent(position);
+    m_nFilterInUse = m_api.m_filters[size_t(position)].m_nNumber;
+    SelectFilterItem(position);
+    m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
+}
+
+void CMainFrame::ShowFromFirstRow(int count) {
+    m_wndSearchPane->SetResultCount(count, true);
+    m_wndSearchPane->m_pList->viewport()->update();
+    ShowFailure();
+    // As after Enter: a word that no headword is keeps its page, or its line above the entry.
+    const QString text = m_wndSearchPane->GetSearchText();
+    if (count > 0) {
+        m_suggestions.OfferLine(text, 0);
+        return;
+    }
+    if (m_pEntryCommands)
+        m_pEntryCommands->FindBar()->ClosePlaces();
+    ClearCaption();
+    m_suggestions.OfferPage(text);
 }
 
 bool CMainFrame::OpenHelpAddress(const QString& address) {

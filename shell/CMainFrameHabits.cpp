@@ -40,6 +40,10 @@ void CMainFrame::CreateHabits() {
         connect(m_pEntryCommands, &CEntryCommands::lookUpRequested, this, &CMainFrame::LookUpWord);
         m_pEntryCommands->SetDocumentName(
             [this] { return m_nPageMode == PageEntries ? SelectedHeadword() : QString(); });
+        m_pEntryCommands->SetDictionaryName([this] {
+            const QModelIndex current = m_wndSearchPane ? m_wndSearchPane->m_pList->currentIndex() : QModelIndex();
+            return m_nPageMode == PageEntries && current.isValid() ? GetRowDictionary(current.row()) : QString();
+        });
     }
     m_pListCommands = new CListCommands([this] { return SelectedHeadword(); }, this);
     connect(m_pListCommands, &CListCommands::lookUpRequested, this, &CMainFrame::LookUpWord);
@@ -134,6 +138,7 @@ void CMainFrame::SelectFilterWithoutSearch(int number) {
         HasNoDictionaries(position))
         return;
     m_api.MakeFilterCurrent(position);
+    m_nFilterInUse = number;
     combo->setCurrentIndex(position);
     m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
 }

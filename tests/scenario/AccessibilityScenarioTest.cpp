@@ -2,19 +2,12 @@
 // over AT-SPI by tests/scenario/atspi-tree (the GObject reader that Orca uses). After a lookup
 // the entry's meaning is there as text, the count label reads its count, and F6 takes the focus
 // to the entry, which the reader hears.
+#include "tests/scenario/AtSpiBus.h"
 #include "tests/scenario/BesedkoScenario.h"
 
-#include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <iostream>
-
-namespace {
-
-const QString Tree = QStringLiteral(BESEDKO_SOURCE_DIR "/tests/scenario/atspi-tree");
-
-} // namespace
 
 class AccessibilityScenarioTest : public BesedkoScenario {
 protected:
@@ -28,64 +21,9 @@ protected:
                      : "<p><b>" + FakePortal::HeadwordOf(std::atoi(r.Param("entryId").c_str())) + "</b></p>";
             return TestServer::Reply{200, PortalFixtures::EntryXml(html)};
         });
-        ASSERT_TRUE(StartBuses());
-        extraEnvironment = {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress},
-                            {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}};
+        ASSERT_TRUE(bus.Start());
+        extraEnvironment = bus.Environment();
         ASSERT_TRUE(StartProgram());
-    }
-
-    void TearDown() override {
-        for (QProcess* process : {&m_launcher, &m_sessionBus}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    }
-
-    // A session bus of the test's own, and on it the accessibility bus with its registry.
-    bool StartBuses() {
-        // An earlier bus left on the display's root window would lead the program astray.
-        QProcess::execute(QStringLiteral("xprop"),
-                          {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("AT_SPI_BUS")});
-        m_sessionBus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                           QStringLiteral("--print-address=1")});
-        if (!m_sessionBus.waitForStarted(10000) ||
-            !WaitFor([this] { return m_sessionBus.canReadLine() || m_sessionBus.state() == QProcess::NotRunning; }) ||
-            !m_sessionBus.canReadLine()) {
-            ADD_FAILURE() << "no session bus";
-            return false;
-        }
-        m_busAddress = QString::fromUtf8(m_sessionBus.readLine()).trimmed();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-        // Without a display the launcher leaves the root window alone; the bus is found on the
-        // session bus.
-        environment.remove(QStringLiteral("DISPLAY"));
-        m_launcher.setProcessEnvironment(environment);
-        m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
-        if (!m_launcher.waitForStarted(10000)) {
-            ADD_FAILURE() << "at-spi-bus-launcher does not start";
-            return false;
-        }
-        return true;
-    }
-
-    // The program's tree as atspi-tree reads it; empty while the program is not on the bus.
-    QString ReadTree() const {
-        QProcess reader;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-        environment.remove(QStringLiteral("DISPLAY"));
-        reader.setProcessEnvironment(environment);
-        reader.start(Tree, {QString::number(program.processId())});
-        if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(reader.readAllStandardOutput());
     }
 
     // Waits until the tree has a line that `pattern` matches; that line, or empty.
@@ -94,7 +32,7 @@ protected:
         QString line;
         WaitFor(
             [&] {
-                m_lastTree = ReadTree();
+                m_lastTree = bus.ReadTree(program.processId());
                 const QRegularExpressionMatch match = expression.match(m_lastTree);
                 line = match.hasMatch() ? match.captured(0) : QString();
                 return match.hasMatch();
@@ -103,9 +41,7 @@ protected:
         return line;
     }
 
-    QProcess m_sessionBus;
-    QProcess m_launcher;
-    QString m_busAddress;
+    AtSpiBus bus;
     QString m_lastTree;
 };
 

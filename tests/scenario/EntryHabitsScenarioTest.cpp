@@ -1,5 +1,5 @@
-// Reading an entry in the real program: zoom, the find bar and the entry's right-click menu, with
-// real keys and clicks through the window manager.
+// Reading an entry in the real program: zoom, the find bar, the entry's right-click menu and the
+// frame that shows F6 brought the keys to it, with real keys and clicks through the window manager.
 #include "tests/scenario/BesedkoScenario.h"
 
 namespace {
@@ -25,6 +25,22 @@ protected:
     bool EntryLooksLike(const QImage& picture) const { return Grab(EntryPart()) == picture; }
 
     QImage looked; // the looked-up entry, painted
+
+    // The longest run, down any one column, of pixels in the colour of a focus mark (the
+    // desktop's highlight, a blue): a frame's side is a long one, a row's highlight a short one.
+    static int LongestMarkRun(const QImage& picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        int longest = 0;
+        for (int x = 0; x < rgb.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y < rgb.height(); ++y) {
+                const QRgb pixel = rgb.pixel(x, y);
+                run = qBlue(pixel) - qRed(pixel) > 60 && qBlue(pixel) > 100 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    }
 
     // The start of the looked-up entry's headword, in the window.
     QPoint HeadwordStart() const { return EntryPart().topLeft() + FirstDarkPixel(looked); }
@@ -70,4 +86,17 @@ TEST_F(EntryHabitsScenarioTest, TheEntryMenuLooksUpTheWordSelectedWithADoubleCli
     ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     const std::string word = FakePortal::HeadwordOf(LocatedRow);
     EXPECT_TRUE(WaitFor([&] { return SearchedFor(word); })) << "the menu did not look up " << word;
+}
+
+TEST_F(EntryHabitsScenarioTest, F6IntoTheEntryFramesItUntilTheFocusMovesOn) {
+    // Where the pane ends and the entry begins, from below the caption bar down.
+    const QRect edge(236, 80, 60, WindowRect().height() - 100);
+    const QImage before = Grab(edge);
+    ASSERT_LT(LongestMarkRun(before), 40);
+    ASSERT_TRUE(xdo.Key(QStringList{QStringLiteral("F6"), QStringLiteral("F6")}));
+    EXPECT_TRUE(WaitFor([&] { return LongestMarkRun(Grab(edge)) >= 100; }))
+        << "nothing shows that the entry has the focus";
+    // On to the input box: the entry is as it was.
+    ASSERT_TRUE(xdo.Key(QStringLiteral("F6")));
+    EXPECT_TRUE(WaitFor([&] { return LongestMarkRun(Grab(edge)) < 40; })) << "the frame stayed";
 }

@@ -82,6 +82,11 @@ bool XDoTool::Resize(qulonglong window, int width, int height) const {
         {QStringLiteral("windowsize"), QString::number(window), QString::number(width), QString::number(height)});
 }
 
+bool XDoTool::Move(qulonglong window, int x, int y) const {
+    return Run({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window), QString::number(x),
+                QString::number(y)});
+}
+
 bool XDoTool::Activate(qulonglong window) const {
     return Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
 }

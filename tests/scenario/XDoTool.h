@@ -27,6 +27,8 @@ public:
     // The window's inside, on the screen.
     QRect Geometry(qulonglong window) const;
     bool Resize(qulonglong window, int width, int height) const;
+    // Moves the window's frame to a point of the screen.
+    bool Move(qulonglong window, int x, int y) const;
     bool Activate(qulonglong window) const;
 
 private:

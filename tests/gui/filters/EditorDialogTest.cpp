@@ -73,11 +73,16 @@ protected:
     std::unique_ptr<CMyDalogSlovarji> editor;
 };
 
-TEST_F(EditorDialogTest, FirstOpeningIsTheSmallestAtTheCornerOnTheTemporaryFilter) {
+TEST_F(EditorDialogTest, FirstOpeningIsTheSmallestCentredOverTheWindowOnTheTemporaryFilter) {
+    // The window away from the screen's corner, with room around it for the editor.
+    Frame().showNormal();
+    Frame().setGeometry(10, 60, 780, 500);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().geometry() == QRect(10, 60, 780, 500); }));
     OpenEditor();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Urejanje filtrov"));
-    EXPECT_EQ(editor->pos(), QPoint(0, 0));
     EXPECT_EQ(editor->size(), QSize(770, 400));
+    const QPoint offCentre = editor->frameGeometry().center() - Frame().frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "the editor is at " << editor->x() << ", " << editor->y();
     EXPECT_EQ(editor->FilterBox()->count(), 2); // "Vsi slovarji" is left out
     EXPECT_EQ(editor->FilterBox()->currentText(), QStringLiteral("Začasni filter"));
     EXPECT_FALSE(editor->Button(CMyDalogSlovarji::IdDelete)->isEnabled());
@@ -165,6 +170,18 @@ TEST_F(EditorDialogTest, GeometryIsRememberedForTheNextOpening) {
     EXPECT_EQ(editor->pos(), maximisedAt);
     EXPECT_EQ(editor->size(), QSize(900, 500));
     EXPECT_FALSE(editor->isMaximized());
+}
+
+TEST_F(EditorDialogTest, APlaceNoScreenShowsOpensCentredOverTheWindow) {
+    Frame().showNormal();
+    Frame().setGeometry(10, 60, 780, 500);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().geometry() == QRect(10, 60, 780, 500); }));
+    // Left on a screen that is no longer there.
+    Settings().WriteProfileInt(QStringLiteral("DialogX"), 5000);
+    Settings().WriteProfileInt(QStringLiteral("DialogY"), -3000);
+    OpenEditor();
+    const QPoint offCentre = editor->frameGeometry().center() - Frame().frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "the editor is at " << editor->x() << ", " << editor->y();
 }
 
 TEST_F(EditorDialogTest, SaveStoresTheChosenFilterAndSearchesIt) {
@@ -303,28 +320,57 @@ TEST_F(EditorDialogTest, DeleteAsksThenKeepsTheDictionariesForTheTemporaryFilter
     EXPECT_EQ(Stored("TrenutniFilter"), 1);
 }
 
-TEST_F(EditorDialogTest, EveryWayOfClosingSearchesAllDictionaries) {
+TEST_F(EditorDialogTest, EveryWayOfClosingWithoutSavingKeepsTheFilterInUse) {
+    Frame().m_api.SetFilter(3, QStringLiteral("Tretji"), QStringLiteral(",14,13,"));
+    Frame().FillFilterCombo(2);
     const std::vector<std::pair<const char*, std::function<void(CMyDalogSlovarji&)>>> ways{
         {"Zapri", [](CMyDalogSlovarji& e) { QTest::mouseClick(e.Button(CMyDalogSlovarji::IdClose), Qt::LeftButton); }},
         {"Esc", [](CMyDalogSlovarji& e) { QTest::keyClick(e.focusWidget(), Qt::Key_Escape); }},
         {"close box", [](CMyDalogSlovarji& e) { e.close(); }},
     };
-    for (const auto& [name, close] : ways) {
-        SCOPED_TRACE(name);
-        Selector()->setCurrentIndex(2);
-        Settings().WriteProfileInt(QStringLiteral("TrenutniFilter"), 2);
-        Frame().m_api.MakeFilterCurrent(2);
-        OpenEditor();
-        Tick(13); // work that is not kept
-        close(*editor);
+    // "Vsi slovarji" stays every dictionary; a filter of the user's stays what it was, in
+    // catalogue order.
+    const std::vector<std::pair<int, std::vector<int>>> filters{{0, {7, 12, 13, 14, 15, 16, 17, 58, 70}},
+                                                                {3, {13, 14}}};
+    for (const auto& [position, dictionaries] : filters) {
+        for (const auto& [name, close] : ways) {
+            SCOPED_TRACE(std::string(name) + " with the filter at " + std::to_string(position));
+            Selector()->setCurrentIndex(position);
+            emit Selector()->activated(position); // chosen as the user chooses it
+            OpenEditor();
+            ChooseFilter(1);
+            Tick(7); // work that is not kept
+            close(*editor);
 
-        EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(Selector()->currentIndex(), 0);
-        EXPECT_EQ(Stored("TrenutniFilter"), 0);
-        EXPECT_TRUE(CurrentSelection().empty());
-        EXPECT_TRUE(SearchedDictionaries().empty()); // the request names no dictionary
-        EXPECT_EQ(StoredDictionaries(1), QStringLiteral(",,"));
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(Selector()->currentIndex(), position);
+            EXPECT_EQ(Stored("TrenutniFilter"), position);
+            std::vector<int> selection = CurrentSelection();
+            std::sort(selection.begin(), selection.end());
+            EXPECT_EQ(selection, dictionaries);
+            std::vector<int> searched = SearchedDictionaries();
+            std::sort(searched.begin(), searched.end());
+            EXPECT_EQ(searched, dictionaries);
+            EXPECT_EQ(StoredDictionaries(2), QStringLiteral(",70,58,"));
+        }
     }
+}
+
+TEST_F(EditorDialogTest, ClosingAfterDeletingTheFilterInUseSearchesEveryDictionary) {
+    Frame().m_api.SetFilter(3, QStringLiteral("Tretji"), QStringLiteral(",14,13,"));
+    Frame().FillFilterCombo(2);
+    Selector()->setCurrentIndex(3);
+    emit Selector()->activated(3);
+    OpenEditor();
+    ChooseFilter(2);
+    ModalAnswerer yes({ModalAnswerer::ClickButton(QStringLiteral("1"))});
+    Click(CMyDalogSlovarji::IdDelete);
+    ASSERT_EQ(Frame().m_api.FilterPosition(3), -1);
+    Click(CMyDalogSlovarji::IdClose);
+    EXPECT_EQ(Selector()->currentIndex(), 0);
+    EXPECT_EQ(Stored("TrenutniFilter"), 0);
+    EXPECT_EQ(CurrentSelection().size(), Frame().m_api.m_dictionaries.size());
+    EXPECT_EQ(SearchedDictionaries().size(), Frame().m_api.m_dictionaries.size());
 }
 
 TEST_F(EditorDialogTest, HelpOpensTheFiltersSectionOfWebHelpOnly) {
@@ -372,29 +418,47 @@ TEST_F(EditorDialogTest, EditCommandRunsTheEditorThenSearchesOnceMore) {
     Frame().ToolBar()->Action(MyToolbar::EditFilters)->trigger();
     EXPECT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("313")});
     EXPECT_EQ(answerer.Dialogs()[0].title, QStringLiteral("Urejanje filtrov"));
-    // The editor's closing and the window after it: both name no dictionary.
+    // The editor's closing and the window after it: both in the filter in use, the first
+    // start's preset.
     const std::vector<std::string> searches = editorStart.Searches();
     ASSERT_EQ(searches.size(), 2u);
     for (const std::string& search : searches)
-        EXPECT_TRUE(DictionaryIdsOf(search).empty()) << search;
+        EXPECT_EQ(DictionaryIdsOf(search), (std::vector<int>{70, 58})) << search;
     EXPECT_TRUE(editorStart.start.server.RequestsTo("/1.0/search/entry-index").empty()); // first row, not the word
-    EXPECT_EQ(Selector()->currentIndex(), 0);
-    EXPECT_EQ(Stored("TrenutniFilter"), 0);
+    EXPECT_EQ(Selector()->currentIndex(), 2);
+    EXPECT_EQ(Stored("TrenutniFilter"), 2);
 }
 
-TEST_F(EditorDialogTest, CtrlTwoOnAFreshProfileOpensTheEditor) {
-    VnosnoOknoIztocnica* input = Frame().SearchPane()->m_pInput;
-    input->setFocus();
-    ModalAnswerer answerer;
-    QTest::keyClick(input, Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("313")});
-    const std::vector<std::string> searches = editorStart.Searches();
-    ASSERT_FALSE(searches.empty());
-    EXPECT_TRUE(DictionaryIdsOf(searches.back()).empty()) << searches.back();
-    EXPECT_TRUE(CurrentSelection().empty());
-    // The selector and the stored position say what the editor's closing made current.
-    EXPECT_EQ(Selector()->currentIndex(), 0);
-    EXPECT_EQ(Stored("TrenutniFilter"), 0);
+TEST_F(EditorDialogTest, AFilterWithoutDictionariesOpensTheEditorAndClosingKeepsTheFilterInUse) {
+    // A fresh profile has "Začasni filter" without dictionaries at position 1; the preset at
+    // position 2 is in use. Chosen by Ctrl+2, and in the selector, which shows it at once.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Ctrl+2",
+         [this] {
+             VnosnoOknoIztocnica* input = Frame().SearchPane()->m_pInput;
+             input->setFocus();
+             QTest::keyClick(input, Qt::Key_2, Qt::ControlModifier);
+         }},
+        {"the selector",
+         [this] {
+             Selector()->setCurrentIndex(1);
+             emit Selector()->activated(1);
+         }},
+    };
+    for (const auto& [name, choose] : ways) {
+        SCOPED_TRACE(name);
+        editorStart.start.server.ClearRequests();
+        ModalAnswerer answerer;
+        choose();
+        EXPECT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("313")});
+        const std::vector<std::string> searches = editorStart.Searches();
+        ASSERT_FALSE(searches.empty());
+        EXPECT_EQ(DictionaryIdsOf(searches.back()), (std::vector<int>{70, 58})) << searches.back();
+        EXPECT_EQ(CurrentSelection(), (std::vector<int>{70, 58}));
+        EXPECT_EQ(Selector()->currentIndex(), 2);
+        EXPECT_EQ(Selector()->currentText(), QStringLiteral("Prednastavljeni filter"));
+        EXPECT_EQ(Stored("TrenutniFilter"), 2);
+    }
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // What a screen reader gets from the entry view through Qt's accessibility interfaces: the text
 // that is drawn, in reading order, with the list markers; its characters, words, sentences and
 // lines; the reader's caret and selection; the links as children that can be focused and
-// followed; and a new document in place of the old one. (Qt hands the view's events to a
-// platform bridge only while one is active, which offscreen never is: the scenario test
-// reads them over AT-SPI.)
+// followed; and a new document in place of the old one. (The events the view sends as these
+// change are AccessibleEventsTest's; the scenario test reads the whole over AT-SPI.)
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
 #include "htmlview/HtmlLinkAccessible.h"

@@ -4,8 +4,10 @@
 #include "htmlview/HtmlNestingLimit.h"
 #include "htmlview/HtmlPrinter.h"
 #include "tests/gui/htmlview/HtmlViewFixture.h"
+#include "tests/support/PdfText.h"
 
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,7 +34,13 @@ QString Nested(const Nesting& nesting) {
     return QStringLiteral("<p>vrh</p>") + html + QStringLiteral("<p>konec</p>");
 }
 
-class DeepNesting : public HtmlViewFixture, public ::testing::WithParamInterface<Nesting> {};
+class DeepNesting : public HtmlViewFixture, public ::testing::WithParamInterface<Nesting> {
+protected:
+    // Dark pixels of a word's glyphs in an area of a picture.
+    static int Ink(const QImage& image, const QRect& area) {
+        return Pixels::Count(image, area, [](const QColor& c) { return c.lightness() < 110; });
+    }
+};
 
 TEST_P(DeepNesting, TheViewShowsEveryWord) {
     const QString fragment = Nested(GetParam());
@@ -47,12 +55,24 @@ TEST_P(DeepNesting, TheViewShowsEveryWord) {
     EXPECT_LT(text.indexOf(QStringLiteral("vrh")), text.indexOf(QStringLiteral("w0")));
     EXPECT_LT(text.indexOf(QStringLiteral("w0")), text.indexOf(QStringLiteral("dno")));
     EXPECT_LT(text.indexOf(QStringLiteral("dno")), text.indexOf(QStringLiteral("konec")));
-    // Drawn, and drawn again at another width and zoom.
-    EXPECT_FALSE(view.RenderImage().isNull());
+    // Drawn: each word has ink in its box, on the whole picture and in the view.
+    const QImage image = view.RenderImage();
+    ASSERT_FALSE(image.isNull());
+    for (const QString& word :
+         {QStringLiteral("vrh"), QStringLiteral("w0"), QStringLiteral("dno"), QStringLiteral("konec")})
+        EXPECT_GT(Ink(image, WordBox(word)), 3) << word.toStdString() << " is not drawn";
+    EXPECT_GT(Ink(view.viewport()->grab().toImage(),
+                  QRect(InViewport(WordBox(QStringLiteral("vrh")).topLeft()), WordBox(QStringLiteral("vrh")).size())),
+              3);
+    // And drawn again at another width and zoom, where the words move.
     view.resize(500, 400);
     view.SetZoom(2.0);
     EXPECT_TRUE(view.TextMap().Text().contains(QStringLiteral("dno")));
-    view.viewport()->repaint();
+    view.ScrollToOffset(int(view.TextMap().Text().indexOf(QStringLiteral("dno"))));
+    const QRect dno = WordBox(QStringLiteral("dno"));
+    const QRect shown(InViewport(dno.topLeft()), dno.size() * 2);
+    ASSERT_TRUE(view.viewport()->rect().contains(shown));
+    EXPECT_GT(Ink(view.viewport()->grab().toImage(), shown), 3) << "dno is not drawn at twice the size";
 }
 
 TEST_P(DeepNesting, ThePrinterPrintsIt) {
@@ -60,8 +80,24 @@ TEST_P(DeepNesting, ThePrinterPrintsIt) {
     printer.Layout(600, 900);
     EXPECT_TRUE(printer.TextMap().Text().contains(QStringLiteral("dno")));
     QTemporaryDir dir;
-    QPdfWriter writer(dir.filePath(QStringLiteral("globoko.pdf")));
-    EXPECT_TRUE(printer.Print(writer));
+    const QString path = dir.filePath(QStringLiteral("globoko.pdf"));
+    {
+        QPdfWriter writer(path);
+        ASSERT_TRUE(printer.Print(writer));
+    }
+    // What is on the paper, read back: every word once, in order.
+    const QString printed = PdfText::Pages(path).join(QLatin1Char(' ')).simplified();
+    QStringList words{QStringLiteral("vrh")};
+    for (int i = 0; i < GetParam().depth; i += 1000)
+        words << QStringLiteral("w%1").arg(i);
+    words << QStringLiteral("dno") << QStringLiteral("konec");
+    qsizetype from = 0;
+    for (const QString& word : words) {
+        const qsizetype at = printed.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word)), from);
+        ASSERT_GE(at, from) << word.toStdString()
+                            << " is missing or out of order in: " << printed.left(300).toStdString();
+        from = at + word.size();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DeepNesting,

@@ -1,6 +1,7 @@
 // The keyboard reaches every link: Tab and Shift+Tab move a visible mark through the links in
 // reading order (an <a href> and an entry's inert cross-reference span alike), Enter hands the
-// marked one to the owner, and Tab past the last link lets the focus leave the view.
+// marked one to the owner, and Tab past the last link lets the focus leave the view. While the
+// keys are in the view and no link is marked, a frame inside its edge shows where they are.
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
 #include <QApplication>
@@ -36,13 +37,14 @@ protected:
         const QRect box = WordBox(word);
         const QRect around(InViewport(box.topLeft()) - QPoint(6, 6), box.size() + QSize(12, 12));
         const QImage image = view.viewport()->grab().toImage();
-        return Pixels::CountNear(image, around, view.palette().color(QPalette::Highlight), 30);
+        return Pixels::CountNear(image, around, view.FocusMarkColour(), 30);
     }
 };
 
 TEST_F(LinkKeys, LinksAreFoundInReadingOrder) {
-    EXPECT_EQ(Hrefs(), (std::vector<QString>{QStringLiteral("/Search.aspx/mama"), QStringLiteral("/Search.aspx/o%C4%8De"),
-                                             QStringLiteral("/Search.aspx/teta")}));
+    EXPECT_EQ(Hrefs(),
+              (std::vector<QString>{QStringLiteral("/Search.aspx/mama"), QStringLiteral("/Search.aspx/o%C4%8De"),
+                                    QStringLiteral("/Search.aspx/teta")}));
     EXPECT_EQ(view.FocusedLink(), -1);
 }
 
@@ -85,6 +87,40 @@ TEST_F(LinkKeys, TheMarkIsDrawnAroundTheLinkWhileTheViewHasTheKeys) {
     EXPECT_EQ(MarkPixels(QStringLiteral("oče")), 0);
 }
 
+TEST_F(LinkKeys, AFrameShowsThatTheViewHasTheKeysUntilALinkIsMarked) {
+    // The view's edge, a column and a row of it: in the mark's colour while framed.
+    const auto framed = [this] {
+        const QImage picture = view.viewport()->grab().toImage();
+        const QColor mark = view.FocusMarkColour();
+        return picture.pixelColor(0, picture.height() / 2) == mark &&
+               picture.pixelColor(picture.width() / 2, picture.height() - 1) == mark;
+    };
+    // The fixture gave the view the focus as the window does.
+    EXPECT_TRUE(view.ShowsFocusFrame());
+    EXPECT_TRUE(framed());
+    // A marked link takes the mark to itself.
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_FALSE(view.ShowsFocusFrame());
+    EXPECT_FALSE(framed());
+    EXPECT_GT(MarkPixels(QStringLiteral("mama")), 10);
+    ASSERT_TRUE(view.FocusLink(-1));
+    EXPECT_TRUE(framed());
+    // A click into the page is the reader's own: no frame.
+    Click(InViewport(WordBox(QStringLiteral("doma,")).center()));
+    EXPECT_FALSE(framed());
+    view.clearFocus();
+    view.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view.hasFocus(); }));
+    EXPECT_FALSE(framed());
+    // Without the focus, none.
+    view.clearFocus();
+    view.setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view.hasFocus(); }));
+    EXPECT_TRUE(framed());
+    view.clearFocus();
+    EXPECT_FALSE(framed());
+}
+
 TEST_F(LinkKeys, TabPastTheLastLinkLeavesTheView) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -119,7 +155,8 @@ TEST_F(LinkKeys, TheMarkedLinkIsScrolledIntoView) {
     QString body;
     for (int i = 0; i < 80; ++i)
         body += QStringLiteral("<p>vrstica %1</p>").arg(i);
-    ShowBody(QStringLiteral("<p><a href=\"gor\">gor</a></p>") + body + QStringLiteral("<p><a href=\"dol\">dol</a></p>"));
+    ShowBody(QStringLiteral("<p><a href=\"gor\">gor</a></p>") + body +
+             QStringLiteral("<p><a href=\"dol\">dol</a></p>"));
     QTest::keyClick(&view, Qt::Key_Tab);
     QTest::keyClick(&view, Qt::Key_Tab);
     ASSERT_EQ(view.FocusedLink(), 1);

@@ -1,5 +1,6 @@
 // What a reader does with the text: select it by dragging, by a double click (a word) or a triple
 // click (a paragraph), select all, copy, and find.
+#include "htmlview/HtmlMarkColours.h"
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ TEST_F(Selection, DragSelectsFromWhereItStartsToWhereItEnds) {
 }
 
 TEST_F(Selection, SelectionIsDrawnInTheHighlightColour) {
-    const QColor highlight = view.palette().color(QPalette::Highlight);
+    const QColor highlight = HtmlMarkColours::SelectionBackground(view.palette());
     const QRect box = WordBox(QStringLiteral("druga"));
     EXPECT_EQ(Pixels::CountNear(view.RenderImage(), box, highlight, 6), 0);
     DoubleClick(Middle(QStringLiteral("druga")));

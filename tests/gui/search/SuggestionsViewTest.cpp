@@ -188,6 +188,34 @@ TEST_F(SuggestionsView, AFailedRequestShowsTheViewAsBefore) {
     }
 }
 
+TEST_F(SuggestionsView, MarkupInAWordAHeadwordOrADictionarysNameIsShownAsText) {
+    // Headwords such as the catalogue holds, a typed word and a dictionary name with markup in
+    // them: each shown as written, and each suggestion a link to exactly its headword.
+    std::vector<PortalFixtures::Dictionary> catalogue = PortalFixtures::SampleCatalogue();
+    catalogue[0].name = "Slovar <HTML> & CSS";
+    window->server.Route("/1.0/dictionary/list", TestServer::Reply{200, PortalFixtures::DictionaryListXml(catalogue)});
+    std::vector<CSlovar> fetched;
+    ASSERT_GT(window->frame->m_api.ApiDictionaryList(fetched), 0);
+    const std::vector<std::string> headwords{"<g>", "at&t", "scheme->c", "a&lt;b"};
+    window->portal.SetSuggestions({{headwords[0], 70}, {headwords[1], 58}, {headwords[2], 7}, {headwords[3], 7}});
+    window->portal.SetRowsFor([](const std::string&) { return 0; });
+    window->SearchFor(QStringLiteral("<mizo>"));
+    const QString text = view->TextMap().Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Besede »<mizo>« v izbranih slovarjih ni."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ste mislili: <g> (Slovar <HTML> & CSS), at&t (Splošni angleški slovar), "
+                                             "scheme->c (Računalniški slovar), a&lt;b (Računalniški slovar)")))
+        << text.toStdString();
+    ASSERT_EQ(view->Links().Links().size(), headwords.size());
+    for (size_t i = 0; i < headwords.size(); ++i)
+        EXPECT_EQ(view->CrossReferenceWord(view->Links().Links()[i].href), QString::fromStdString(headwords[i]));
+
+    // With hits, the line above the entry alike.
+    window->portal.SetRowsFor([](const std::string&) { return 50; });
+    window->SearchFor(QStringLiteral("<mizo>"));
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Ste mislili: <g> (Slovar <HTML> & CSS), at&t")))
+        << view->TextMap().Text().toStdString();
+}
+
 TEST_F(SuggestionsView, NothingToSuggestStillNamesTheWord) {
     window->portal.SetSuggestions({});
     window->SearchFor(QStringLiteral("zzz"));

@@ -1,8 +1,10 @@
 // The toolbar's commands on a started main window: the filter selector and its keys, always on
-// top, watching the clipboard, and help.
+// top, watching the clipboard, and help (in the browser, or in the window without one).
+#include "search/CBesedkoView.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "shell/CMainFrame.h"
+#include "shell/MyCMFCCaptionBar.h"
 #include "shell/MyToolbar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 
@@ -85,10 +87,11 @@ TEST_F(CommandsTest, FilterWithoutDictionariesGoesToTheEditorInstead) {
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     EXPECT_EQ(editor.Names(), std::vector<QString>{QStringLiteral("313")});
-    // Closing it made "Vsi slovarji" current: the selector and the stored position say so, so
-    // that the next start does not open the editor again.
-    EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 0);
+    // Closing it kept the filter in use, the first start's preset: the selector and the stored
+    // position say so, so that the next start does not open the editor again.
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(start.settings->ReadProfileInt(QStringLiteral("TrenutniFilter"), -1), 2);
+    ASSERT_EQ(frame->m_api.m_selection.size(), 2u);
     EXPECT_TRUE(start.server.RequestsTo("/1.0/search/entry-index").empty()); // no positioning at the word
 }
 
@@ -196,4 +199,22 @@ TEST_F(CommandsTest, HelpOpensTheHelpPage) {
     qunsetenv("BESEDKO_HELP_SITE");
     ASSERT_EQ(start.opened.size(), 1u);
     EXPECT_EQ(start.opened[0], QUrl(QStringLiteral("https://pomoc.example/besedko-pomoc")));
+}
+
+TEST_F(CommandsTest, HelpShownInTheWindowNamesNoDictionary) {
+    // No browser: the help page takes the entry's place, and the caption above it, which named
+    // the entry's dictionary, names none.
+    start.server.Route("/besedko-pomoc",
+                       TestServer::Reply{200, "<html><body><h1>Pomoc</h1></body></html>", "text/html; charset=utf-8"});
+    frame->LookUpWord(QStringLiteral("miza"));
+    ASSERT_FALSE(frame->CaptionBar()->Text().trimmed().isEmpty());
+    ASSERT_NE(frame->CaptionBar()->Text(), QStringLiteral(" - "));
+    start.openFails = true;
+    qputenv("BESEDKO_HELP_SITE", start.server.BaseUrl().toUtf8());
+    frame->ToolBar()->Action(MyToolbar::Help)->trigger();
+    qunsetenv("BESEDKO_HELP_SITE");
+    CBesedkoView* view = frame->FindEntryView();
+    ASSERT_EQ(view->WebPage().path(), QStringLiteral("/besedko-pomoc"));
+    EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Pomoc")));
+    EXPECT_TRUE(frame->CaptionBar()->Text().isEmpty()) << frame->CaptionBar()->Text().toStdString();
 }

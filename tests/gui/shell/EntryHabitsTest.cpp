@@ -19,12 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace ShellTestSupport;
 
@@ -201,6 +203,51 @@ TEST_F(EntryHabitsTest, ListMenuCopiesTheHeadwordAndLooksItUp) {
     menu->close();
     EXPECT_EQ(input->text(), headword);
     EXPECT_EQ(SearchedWords(), (std::vector<std::string>{"miza", headword.toStdString()}));
+}
+
+TEST_F(EntryHabitsTest, APrintedPageNamesTheDictionaryAndTheHeadwordWithinItsMargins) {
+    Search(QStringLiteral("miza"));
+    const QString headword = QString::fromStdString(FakePortal::HeadwordOf(0));
+    const QString dictionary = frame->m_api.GetDictionaryNameById(frame->m_api.GetHitDictionaryId(0, input->text()));
+    ASSERT_FALSE(dictionary.isEmpty());
+    // Printed as Ctrl+P prints, through the dialog, to a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("natis.pdf"));
+    ModalAnswerer answerer({[&path](QDialog& dialog) {
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (file)
+            file->setText(path);
+        dialog.accept();
+    }});
+    frame->activateWindow();
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+    Stroke(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("PrintDialog")});
+    QTRY_VERIFY(QFile::exists(path));
+
+    const std::vector<PdfText::Word> words = PdfText::Words(path);
+    ASSERT_FALSE(words.empty());
+    // The first line: the dictionary's name at the left, the headword at the right, above the
+    // entry, whose own first word is the headword again.
+    const double firstLine = words.front().box.top();
+    QString header;
+    for (const PdfText::Word& word : words)
+        if (word.page == 0 && std::abs(word.box.top() - firstLine) < 2)
+            header += word.text + QLatin1Char(' ');
+    EXPECT_EQ(header.trimmed(), dictionary + QLatin1Char(' ') + headword);
+    const auto entryHeadword = std::find_if(words.begin() + 1, words.end(), [&](const PdfText::Word& w) {
+        return w.text == headword && w.box.top() > firstLine + 2;
+    });
+    ASSERT_NE(entryHeadword, words.end()) << "the entry is not below its header";
+    // Every word within the page's margins: 18 mm at the sides, 15 mm above and below.
+    for (const PdfText::Word& word : words) {
+        SCOPED_TRACE(word.text.toStdString());
+        EXPECT_GE(PdfText::Millimetres(word.box.left()), 17.5);
+        EXPECT_LE(PdfText::Millimetres(word.box.right()), PdfText::Millimetres(word.pageSize.width()) - 17.5);
+        EXPECT_GE(PdfText::Millimetres(word.box.top()), 14.5);
+        EXPECT_LE(PdfText::Millimetres(word.box.bottom()), PdfText::Millimetres(word.pageSize.height()) - 14.5);
+    }
 }
 
 TEST_F(EntryHabitsTest, SavedPdfAndHtmlHoldTheEntry) {

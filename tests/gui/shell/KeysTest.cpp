@@ -175,6 +175,27 @@ TEST_F(KeysTest, F6WalksTheThreePanesBothWays) {
     QTRY_VERIFY(list->hasFocus());
 }
 
+TEST_F(KeysTest, F6IntoTheEntryShowsWhereTheFocusIs) {
+    Search(QStringLiteral("miza"));
+    // The frame the view draws inside its edge while the keys are there, in the mark's colour.
+    const auto framed = [this] {
+        const QImage picture = view->viewport()->grab().toImage();
+        const QColor mark = view->FocusMarkColour();
+        const int w = picture.width(), h = picture.height();
+        return picture.pixelColor(0, h / 2) == mark && picture.pixelColor(w - 1, h / 2) == mark &&
+               picture.pixelColor(w / 2, 0) == mark && picture.pixelColor(w / 2, h - 1) == mark;
+    };
+    ASSERT_FALSE(framed());
+    Stroke(Qt::Key_F6);
+    Stroke(Qt::Key_F6);
+    QTRY_VERIFY(view->hasFocus());
+    EXPECT_TRUE(framed()) << "nothing shows that the entry has the focus";
+    // Gone as the focus goes on.
+    Stroke(Qt::Key_F6);
+    QTRY_VERIFY(input->hasFocus());
+    EXPECT_FALSE(framed());
+}
+
 TEST_F(KeysTest, OnlyANewHeightWhileEntriesShowSearchesAgain) {
     Search(QStringLiteral("miza"));
     ASSERT_EQ(frame->m_nPageMode, 1);

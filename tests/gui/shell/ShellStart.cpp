@@ -29,7 +29,7 @@ bool ShellStart::Start(bool showSplash) {
     environment.serviceKey = QStringLiteral("kljuc");
     environment.openUrl = [this](const QUrl& url) {
         opened.push_back(url);
-        return true;
+        return !openFails;
     };
     environment.programFolder = dir.path();
     environment.showSplash = showSplash;

@@ -30,6 +30,7 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> settings;
     std::vector<QUrl> opened;
+    bool openFails = false; // as on a desktop without a browser
     std::unique_ptr<CMainFrame> frame;
 };
 

@@ -1,24 +1,28 @@
 // Times a key to the changed pixels of a window region, from outside the program that owns the
-// window: the key goes to the X server as a real key event (XTest), and the region is read back
-// from the server's screen (MIT-SHM) every millisecond until it has stopped changing. What is
-// timed is what a person sees, whatever the program does inside:
+// window: the key goes to the X server as a real key event (XTest), the server reports each
+// drawing into the window (DAMAGE), and where a drawing touches the region, the region is read
+// back from the screen (MIT-SHM) and compared with what it showed before. Nothing is polled, so
+// the probe takes no processor time from the program while it waits. What is timed is what a
+// person sees, whatever the program does inside:
 //   enter_paint_probe WINDOW X Y WIDTH HEIGHT [--settle MS] [--timeout MS] [--key KEYSYM|none]
 //                     [--shot FILE.ppm]
 // WINDOW is a window id (decimal or 0x…), the region is in that window's coordinates. The probe
-// first waits until the region has been still for the settle time (whatever typing drew is
-// done), then presses and releases the key at once and prints one line:
+// first waits until nothing has been drawn in the region for the settle time (whatever typing
+// drew is done), then presses and releases the key at once and prints one line:
 //   first FIRST_MS last LAST_MS changes N
-// FIRST_MS is the first read that differed from the picture before the key, LAST_MS the last
-// change before the region was still for the settle time again (the page as it stays); "none"
-// and exit status 1 when nothing changed within the time-out. `--key none` presses nothing;
-// `--shot` saves the region as it stands at the end, to check what the region covers. Needs an X server without a
-// compositing manager, where a window's pixels are the screen's (Xvfb with openbox).
+// FIRST_MS is the first drawing that changed the region's pixels, LAST_MS the last one before the
+// region stayed still for the settle time (the page as it stays); "none" and exit status 1 when
+// nothing changed within the time-out. `--key none` presses nothing; `--shot` saves the region as
+// it stands at the end, to check what the region covers. Needs an X server without a compositing
+// manager, where a window's pixels are the screen's (Xvfb with openbox).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <sys/ipc.h>
+#include <sys/select.h>
 #include <sys/shm.h>
 
 #include <chrono>
@@ -26,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -68,9 +71,7 @@ public:
     bool Ok() const { return m_attached; }
 
     // Reads the region now; the pixels stay in Pixels() until the next read.
-    bool Read() {
-        return XShmGetImage(m_display, DefaultRootWindow(m_display), m_image, m_x, m_y, AllPlanes);
-    }
+    bool Read() { return XShmGetImage(m_display, DefaultRootWindow(m_display), m_image, m_x, m_y, AllPlanes); }
     const char* Pixels() const { return m_image->data; }
     size_t Bytes() const { return m_bytes; }
 
@@ -83,19 +84,69 @@ private:
     bool m_attached = false;
 };
 
-// Reads the region every millisecond until it differs from `reference` (when `awaitChange`) and
-// then until it has been still for `settleMs`; returns the times of the first and the last
-// change after `start`, or -1 when nothing changed within `timeoutMs`.
+// The drawings into one window that touch one of its areas, as the server reports them.
+class DamageWatch {
+public:
+    DamageWatch(Display* display, Window window, XRectangle area) : m_display(display), m_area(area) {
+        int error = 0;
+        if (XDamageQueryExtension(display, &m_eventBase, &error))
+            m_damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        XSync(display, False);
+    }
+    ~DamageWatch() {
+        if (m_damage)
+            XDamageDestroy(m_display, m_damage);
+    }
+    bool Ok() const { return m_damage != 0; }
+
+    // Waits until a drawing touches the area or `timeoutMs` pass; false on the time-out.
+    bool Next(double timeoutMs) {
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != m_eventBase + XDamageNotify)
+                    continue;
+                const XRectangle& drawn = reinterpret_cast<XDamageNotifyEvent&>(event).area;
+                if (drawn.x < m_area.x + m_area.width && m_area.x < drawn.x + drawn.width &&
+                    drawn.y < m_area.y + m_area.height && m_area.y < drawn.y + drawn.height)
+                    return true;
+            }
+            const double left = timeoutMs - MsSince(start);
+            if (left <= 0)
+                return false;
+            const int fd = ConnectionNumber(m_display);
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(fd, &readable);
+            timeval wait{long(left / 1000), long(left * 1000) % 1000000};
+            select(fd + 1, &readable, nullptr, nullptr, &wait);
+        }
+    }
+
+private:
+    Display* m_display;
+    XRectangle m_area;
+    int m_eventBase = 0;
+    Damage m_damage = 0;
+};
+
+// Follows the drawings into the region: after each, the region is read and compared with
+// `picture`, until it has been still for `settleMs` after a change, or for `timeoutMs` after
+// `start` without one.
 struct Changes {
     double first = -1, last = -1;
     int count = 0;
 };
 
-Changes Watch(RegionReader& region, std::vector<char>& picture, Clock::time_point start, double settleMs,
-              double timeoutMs) {
+Changes Watch(RegionReader& region, DamageWatch& damage, std::vector<char>& picture, Clock::time_point start,
+              double settleMs, double timeoutMs) {
     Changes changes;
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        const double until = changes.last < 0 ? timeoutMs : changes.last + settleMs;
+        if (!damage.Next(until - MsSince(start)))
+            return changes;
         const double at = MsSince(start);
         if (!region.Read())
             return changes;
@@ -106,11 +157,13 @@ Changes Watch(RegionReader& region, std::vector<char>& picture, Clock::time_poin
             changes.last = at;
             ++changes.count;
         }
-        const double still = at - (changes.last < 0 ? 0 : changes.last);
-        if (changes.last >= 0 && still >= settleMs)
-            return changes;
-        if (changes.last < 0 && at >= timeoutMs)
-            return changes;
+    }
+}
+
+// Waits until nothing has been drawn into the region for `stillMs` (at most `timeoutMs`).
+void WaitStill(DamageWatch& damage, double stillMs, double timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    while (damage.Next(stillMs) && MsSince(start) < timeoutMs) {
     }
 }
 
@@ -150,8 +203,8 @@ struct Area {
 };
 
 // Presses the key (unless "none") and watches the region; the exit status of the program.
-int Probe(Display* display, Window window, const Area& area, const std::string& key, const char* shot,
-          double settleMs, double timeoutMs) {
+int Probe(Display* display, Window window, const Area& area, const std::string& key, const char* shot, double settleMs,
+          double timeoutMs) {
     int event, error, major, minor;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor) || !XShmQueryExtension(display)) {
         std::fprintf(stderr, "the X server lacks XTEST or MIT-SHM\n");
@@ -168,6 +221,13 @@ int Probe(Display* display, Window window, const Area& area, const std::string& 
         std::fprintf(stderr, "could not share memory with the X server\n");
         return 2;
     }
+    DamageWatch damage(
+        display, window,
+        XRectangle{short(area.x), short(area.y), (unsigned short)area.width, (unsigned short)area.height});
+    if (!damage.Ok()) {
+        std::fprintf(stderr, "the X server lacks DAMAGE\n");
+        return 2;
+    }
     const bool press = key != "none";
     const KeyCode code = press ? XKeysymToKeycode(display, XStringToKeysym(key.c_str())) : 0;
     if (press && code == 0) {
@@ -176,10 +236,10 @@ int Probe(Display* display, Window window, const Area& area, const std::string& 
     }
 
     // Whatever typing the word drew (a list of matches, the text) is over before the key.
+    WaitStill(damage, settleMs, timeoutMs);
     std::vector<char> picture(region.Bytes());
     region.Read();
     std::memcpy(picture.data(), region.Pixels(), region.Bytes());
-    Watch(region, picture, Clock::now(), settleMs, settleMs);
     if (!press)
         return !shot || Save(shot, display, picture, area.width, area.height) ? 0 : 2;
 
@@ -187,7 +247,7 @@ int Probe(Display* display, Window window, const Area& area, const std::string& 
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
-    const Changes changes = Watch(region, picture, start, settleMs, timeoutMs);
+    const Changes changes = Watch(region, damage, picture, start, settleMs, timeoutMs);
     if (shot)
         Save(shot, display, picture, area.width, area.height);
     if (changes.first < 0) {

@@ -10,7 +10,8 @@
 #                                                  files (scripts/setup --peer installs it)
 # Environment: BUILD (default build) holds besedko, besedko-portal and enter_paint_probe; STORE
 # (default $BUILD/catalogue-store/default.db) is the portal's store of the default catalogue;
-# WORDS overrides the fifteen words; with SCREENSHOT=PREFIX the window is saved (PPM) before the
+# BESEDKO names another build of the program (the portal and the probe stay $BUILD's), for
+# timing two builds in turns; WORDS overrides the fifteen words; with SCREENSHOT=PREFIX the window is saved (PPM) before the
 # first word and after the last. Both programs get a fresh profile, a 1100 × 760 window at
 # the top left and every dictionary they have: Besedko its first-start filter, GoldenDict every
 # dictd database in /usr/share/dictd (its only path, full-text search off).
@@ -21,6 +22,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${BUILD:-$ROOT/build}" && pwd)
 STORE=${STORE:-$BUILD/catalogue-store/default.db}
 PROBE=$BUILD/bench/gui/enter_paint_probe
+BESEDKO=${BESEDKO:-$BUILD/shell/besedko}
 read -r -a WORDS <<<"${WORDS:-house water table time day hand light book world life year work night word fire}"
 [ -x "$PROBE" ] || {
     echo "build enter_paint_probe first: cmake --build $BUILD --target enter_paint_probe" >&2
@@ -67,7 +69,7 @@ besedko)
     PIDS+=($!)
     until PORT=$(awk '/^port / { print $2 }' "$WORK/portal.out") && [ -n "$PORT" ]; do sleep 0.05; done
     XDG_CONFIG_HOME=$WORK/config TMPDIR=$WORK BESEDKO_SERVICE_URL=http://127.0.0.1:$PORT QT_QPA_PLATFORM=xcb \
-        "$BUILD/shell/besedko" >/dev/null 2>&1 &
+        "$BESEDKO" >/dev/null 2>&1 &
     PIDS+=($!)
     WINDOW=$(find_window '^Besedko$')
     # The entry view: right of the search pane, below the toolbar and the caption bar.

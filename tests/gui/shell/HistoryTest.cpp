@@ -188,7 +188,7 @@ TEST_F(HistoryTest, AWordReachesTheSettingsFileOnceTheLookupsPauseNotDuringTheLo
     EXPECT_FALSE(stored("miza"));
     EXPECT_FALSE(stored("stol"));
     EXPECT_TRUE(frame->HistoryNavigator().History().StorePending());
-    QTRY_VERIFY_WITH_TIMEOUT(stored("stol") && stored("miza"), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored("stol") && stored("miza"); }, 5000));
     EXPECT_FALSE(frame->HistoryNavigator().History().StorePending());
 }
 

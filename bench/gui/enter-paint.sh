@@ -2,19 +2,19 @@
 # Enter to the entry painted, seen from outside the program: under Xvfb with openbox (no
 # compositing manager, so a window's pixels are the screen's), each word is typed into the
 # program's input box with xdotool, and enter_paint_probe presses Enter through XTest and reads
-# the entry's region of the screen every millisecond until it has stopped changing. The time is
-# from the key to the last change of the region (the entry as it stays on screen); the first
-# change is printed beside it.
+# the entry's region of the screen after each drawing the X server reports there, until it has
+# stopped changing. The time is from the key to the last change of the region (the entry as it
+# stays on screen); the first change is printed beside it.
 #   bench/gui/enter-paint.sh besedko [ROUNDS]      Besedko on its own portal (STORE below)
 #   bench/gui/enter-paint.sh goldendict [ROUNDS]   the peer desktop dictionary on the same dictd
 #                                                  files (scripts/setup --peer installs it)
 # Environment: BUILD (default build) holds besedko, besedko-portal and enter_paint_probe; STORE
 # (default $BUILD/catalogue-store/default.db) is the portal's store of the default catalogue;
 # BESEDKO names another build of the program (the portal and the probe stay $BUILD's), for
-# timing two builds in turns; WORDS overrides the fifteen words; with SCREENSHOT=PREFIX the window is saved (PPM) before the
-# first word and after the last. Both programs get a fresh profile, a 1100 × 760 window at
-# the top left and every dictionary they have: Besedko its first-start filter, GoldenDict every
-# dictd database in /usr/share/dictd (its only path, full-text search off).
+# timing two builds in turns; WORDS overrides the fifteen words; with SCREENSHOT=PREFIX the
+# window is saved (PPM) before the first word and after the last. Both programs get a fresh
+# profile and a 1100 × 760 window at the top left: Besedko its first-start filter, GoldenDict
+# every dictd database in /usr/share/dictd (its only path, full-text search off).
 set -euo pipefail
 PROGRAM=${1:?usage: enter-paint.sh besedko|goldendict [ROUNDS]}
 ROUNDS=${2:-3}

@@ -9,6 +9,14 @@ CHistory::CHistory(SettingsStore& settings) : m_settings(settings) {
     m_words.removeAll(QString());
     if (m_words.size() > MaxWords)
         m_words.resize(MaxWords);
+    m_storeTimer.setSingleShot(true);
+    m_storeTimer.setInterval(StoreDelayMs);
+    m_storeTimer.callOnTimeout([this] { Store(); });
+}
+
+CHistory::~CHistory() {
+    if (m_storeTimer.isActive())
+        Store();
 }
 
 void CHistory::Add(const Step& step) {
@@ -47,7 +55,7 @@ void CHistory::Clear() {
         m_nPosition = 0;
     }
     m_words.clear();
-    m_settings.WriteStringList(Group(), WordsKey(), m_words);
+    Store();
 }
 
 void CHistory::Remember(const QString& word) {
@@ -57,5 +65,11 @@ void CHistory::Remember(const QString& word) {
     m_words.prepend(word);
     if (m_words.size() > MaxWords)
         m_words.resize(MaxWords);
+    // Restarted by every word: a run of lookups is stored once, after its last.
+    m_storeTimer.start();
+}
+
+void CHistory::Store() {
+    m_storeTimer.stop();
     m_settings.WriteStringList(Group(), WordsKey(), m_words);
 }

@@ -15,7 +15,26 @@
 #include <QCoreApplication>
 
 int CMainFrame::Search(const QString& word) {
-    return ShowNewResult(m_api.NewSearch(word));
+    // The entry is what the reader waits for. Drawn in one pass with the search pane, it would
+    // come after the pane's new rows, count and scroll bar (and after any page of rows that
+    // drawing them fetches); so the entry view is drawn and put on the screen first, and the
+    // pane right after it.
+    QWidget* pane = m_wndSearchPane;
+    const bool paneLater = pane && pane->isVisible() && pane->updatesEnabled();
+    if (paneLater)
+        pane->setUpdatesEnabled(false);
+    const int row = ShowNewResult(m_api.NewSearch(word));
+    if (paneLater) {
+        if (CBesedkoView* view = FindEntryView(); view && view->isVisible()) {
+            // A scroll area shows or hides its scroll bar a moment after the range changes, and
+            // the entry is then laid out again at the new width. Setting the policy it has lays
+            // the scroll bar out now, so that the entry is drawn once, as it stays.
+            view->setVerticalScrollBarPolicy(view->verticalScrollBarPolicy());
+            view->viewport()->repaint();
+        }
+        pane->setUpdatesEnabled(true);
+    }
+    return row;
 }
 
 int CMainFrame::ShowNewResult(int n) {

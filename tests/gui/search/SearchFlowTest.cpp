@@ -7,6 +7,7 @@
 #include "search/VnosnoOknoIztocnica.h"
 #include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/search/SearchWindow.h"
+#include "tests/support/PortalFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +158,66 @@ TEST_P(PositionListTest, SelectsTheLocatedRowAsTheTopRow) {
 INSTANTIATE_TEST_SUITE_P(Rows, PositionListTest,
                          ::testing::Values(PositionCase{5000, 1234, 1234}, PositionCase{5000, -1, 0},
                                            PositionCase{5000, 0, 0}, PositionCase{300, 298, 298}));
+
+// The widgets, in the order they were drawn.
+class PaintOrder : public QObject {
+public:
+    explicit PaintOrder(const std::vector<QWidget*>& widgets) {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    std::vector<QObject*> order;
+    int Count(QObject* widget) const { return int(std::count(order.begin(), order.end(), widget)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            order.push_back(watched);
+        return false;
+    }
+};
+
+TEST(SearchFlow, TheNewEntryIsDrawnBeforeTheSearchPaneOnceAtItsWidthAndThePaneRightAfter) {
+    // A located row far down: drawing the list there asks for a page of rows of its own. Its
+    // entry is long where the one shown before was short, so the view gains its scroll bar and
+    // lays the entry out again at the narrower width: it is drawn once, at that width.
+    SearchWindow window(5000, 1234);
+    ASSERT_TRUE(window.created);
+    std::string sense = "<p>";
+    for (int i = 0; i < 40; ++i)
+        sense += "pomen besede miza ";
+    sense += "</p>";
+    std::string longEntry;
+    for (int i = 0; i < 30; ++i)
+        longEntry += sense;
+    window.server.Route("/1.0/search/get-entry", [&window, longEntry](const TestServer::Request& request) {
+        if (request.Param("entryId") == "1234")
+            return TestServer::Reply{200, PortalFixtures::EntryXml(longEntry)};
+        return window.portal.Answer("/1.0/search/get-entry", request);
+    });
+    CBesedkoView* view = window.frame->FindEntryView();
+    ASSERT_FALSE(view->verticalScrollBar()->isVisible()) << "the entry before is short";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QWidget* entry = view->viewport();
+    QWidget* rows = window.list->viewport();
+    QWidget* count = window.pane->m_pCountLabel;
+    PaintOrder paints({entry, rows, count});
+    window.ClearRequests();
+    window.SearchFor(QStringLiteral("miza"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count(rows) > 0 && paints.Count(count) > 0; }))
+        << "the pane is drawn after the entry";
+    ASSERT_FALSE(paints.order.empty());
+    EXPECT_EQ(paints.order.front(), entry) << "the entry comes first";
+    EXPECT_EQ(paints.Count(entry), 1) << "and once";
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->viewport()->width(), view->DocumentSize().width());
+    // The pane shows the new search all the same.
+    EXPECT_EQ(window.list->currentIndex().row(), 1234);
+    EXPECT_EQ(window.list->TopRow(), 1234);
+    EXPECT_EQ(window.pane->m_pCountLabel->Text().left(16), QStringLiteral("Najdenih: 5000 ("));
+    EXPECT_EQ(window.EntryRows(), std::vector<int>{1234});
+}
 
 TEST(SearchFlow, ASearchWithoutHitsEmptiesListViewAndCaption) {
     SearchWindow window(20);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +173,23 @@ TEST_F(HistoryTest, TheWordsAreStoredLatestFirstOfferedInTheMenuAndCleared) {
     emit frame->ToolBar()->HistoryMenu()->aboutToShow();
     ASSERT_EQ(frame->ToolBar()->HistoryMenu()->actions().size(), 1);
     EXPECT_FALSE(frame->ToolBar()->HistoryMenu()->actions()[0]->isEnabled());
+}
+
+TEST_F(HistoryTest, AWordReachesTheSettingsFileOnceTheLookupsPauseNotDuringTheLookup) {
+    QFile file(start.settings->FilePath());
+    const auto stored = [&file](const char* word) {
+        file.close();
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(word);
+    };
+    Search(QStringLiteral("miza"));
+    Search(QStringLiteral("stol"));
+    ExpectAt(QStringLiteral("stol"), 0, "after the lookups");
+    // Writing the file waits for the disk: the entry is shown first.
+    EXPECT_FALSE(stored("miza"));
+    EXPECT_FALSE(stored("stol"));
+    EXPECT_TRUE(frame->HistoryNavigator().History().StorePending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored("stol") && stored("miza"); }, 5000));
+    EXPECT_FALSE(frame->HistoryNavigator().History().StorePending());
 }
 
 TEST(HistoryListTest, KeepsTheLatestWordsWholeAndNoMoreThanItsLimit) {

@@ -1,5 +1,6 @@
 // The check-box combo box: its window text, and ticks that toggle while the list stays open.
 #include "filters/CCheckComboBox.h"
+#include "tests/support/QtWait.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -25,7 +26,7 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         combo->showPopup();
-        QTRY_VERIFY(combo->view()->isVisible());
+        WAIT_TRUE(combo->view()->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
     }
     QPoint ItemCentre(int row) const { return combo->view()->visualRect(combo->model()->index(row, 0)).center(); }

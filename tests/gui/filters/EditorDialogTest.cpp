@@ -9,6 +9,7 @@
 #include "shell/MyToolbar.h"
 #include "tests/gui/filters/EditorStart.h"
 #include "tests/gui/shell/ModalAnswerer.h"
+#include "tests/support/QtWait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -152,15 +153,15 @@ TEST_F(EditorDialogTest, ControlsAreLaidOutForTheClientSize) {
 TEST_F(EditorDialogTest, GeometryIsRememberedForTheNextOpening) {
     OpenEditor();
     editor->move(40, 50);
-    QTRY_COMPARE(Stored("DialogX"), 40);
+    WAIT_EQ(Stored("DialogX"), 40);
     EXPECT_EQ(Stored("DialogY"), 50);
     editor->resize(900, 500);
-    QTRY_COMPARE(Stored("DialogW"), 900);
+    WAIT_EQ(Stored("DialogW"), 900);
     EXPECT_EQ(Stored("DialogH"), 500);
     EXPECT_EQ(Stored("DialogMinMax"), 0);
 
     editor->showMaximized();
-    QTRY_COMPARE(Stored("DialogMinMax"), 1);
+    WAIT_EQ(Stored("DialogMinMax"), 1);
     EXPECT_EQ(Stored("DialogW"), 900); // a maximised size is not remembered
     const QPoint maximisedAt = editor->pos();
     Click(CMyDalogSlovarji::IdClose);

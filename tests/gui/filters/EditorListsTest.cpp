@@ -5,6 +5,7 @@
 #include "filters/MyCCheckListBox.h"
 #include "filters/VnosnoOknoIzberiSlovarje.h"
 #include "tests/gui/filters/EditorStart.h"
+#include "tests/support/QtWait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -47,9 +48,9 @@ protected:
     // Opens and closes a chooser's list, as a user who has picked something there.
     static void DropDownAndClose(QComboBox* chooser) {
         chooser->showPopup();
-        QTRY_VERIFY(chooser->view()->isVisible());
+        WAIT_TRUE(chooser->view()->isVisible());
         chooser->hidePopup();
-        QTRY_VERIFY(!chooser->view()->isVisible());
+        WAIT_TRUE(!chooser->view()->isVisible());
     }
     // Space on a row, as a user ticks or clears its check box.
     static void ToggleRow(MyCCheckListBox* list, int id) {
@@ -250,7 +251,7 @@ TEST_F(EditorListsTest, TickingAndClearingRowsChangesTheSelection) {
 
     // Clearing a row on the right takes it out there and clears its tick on the left.
     ToggleRow(editor->m_pSelectedList, 70);
-    QTRY_COMPARE(Selected(), (std::vector<int>{13}));
+    WAIT_EQ(Selected(), (std::vector<int>{13}));
     EXPECT_EQ(RowIds(*editor->m_pSelectedList), (std::vector<int>{13}));
     EXPECT_EQ(CheckedRowIds(*editor->m_pShownList), (std::vector<int>{13}));
 

@@ -2,6 +2,7 @@
 // entries far larger than a screen.
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 #include "tests/support/HtmlSamples.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -80,7 +81,7 @@ TEST_F(Scrolling, WheelScrollsDown) {
 TEST_F(Scrolling, NarrowerViewLaysOutAgainTaller) {
     const QSize wide = view.DocumentSize();
     view.resize(300, 600);
-    QTRY_VERIFY(view.DocumentSize().width() < 300);
+    WAIT_TRUE(view.DocumentSize().width() < 300);
     EXPECT_GT(view.DocumentSize().height(), wide.height());
     EXPECT_EQ(bar()->maximum(), view.DocumentSize().height() - view.viewport()->height());
 }

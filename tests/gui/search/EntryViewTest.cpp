@@ -10,6 +10,7 @@
 #include "search/VnosnoOknoIztocnica.h"
 #include "tests/gui/search/SearchWindow.h"
 #include "tests/support/PortalFixtures.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,7 +166,7 @@ TEST_F(EntryView, AnEntryPageRunsNoScriptAndLoadsNothingFromTheNetwork) {
 TEST_F(EntryView, FocusHandedToTheViewGoesToTheInputBoxAClickKeepsIt) {
     window->list->setFocus(Qt::OtherFocusReason);
     view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(window->input->hasFocus());
+    WAIT_TRUE(window->input->hasFocus());
 
     view->ShowHtml(QStringLiteral("<p>miza in stol</p>"));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->DocumentToViewport(QPoint(60, 40)));

@@ -10,6 +10,7 @@
 #include "tests/gui/shell/ModalAnswerer.h"
 #include "tests/gui/shell/ShownWindow.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/QtWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,8 +115,8 @@ TEST_F(EntryHabitsTest, FindBarOpensWithCtrlFStepsWithEnterAndShiftEnterAndClose
     Search(QStringLiteral("miza"));
     ASSERT_EQ(EntryText().count(QStringLiteral("beseda")), 2) << EntryText().toStdString();
     Stroke(Qt::Key_F, Qt::ControlModifier);
-    QTRY_VERIFY(Bar()->isVisible());
-    QTRY_VERIFY(Bar()->Field()->hasFocus());
+    WAIT_TRUE(Bar()->isVisible());
+    WAIT_TRUE(Bar()->Field()->hasFocus());
     QTest::keyClicks(Bar()->Field(), QStringLiteral("BESEDA"));
     EXPECT_EQ(Count(), QStringLiteral("1/2"));
     EXPECT_EQ(view->SelectedText(), QStringLiteral("beseda"));
@@ -140,8 +141,8 @@ TEST_F(EntryHabitsTest, FindBarOpensWithCtrlFStepsWithEnterAndShiftEnterAndClose
     EXPECT_EQ(Count(), QStringLiteral("Ni zadetkov"));
 
     Stroke(Qt::Key_Escape);
-    QTRY_VERIFY(!Bar()->isVisible());
-    QTRY_VERIFY(input->hasFocus()); // the focus goes back where it was
+    WAIT_TRUE(!Bar()->isVisible());
+    WAIT_TRUE(input->hasFocus()); // the focus goes back where it was
 }
 
 TEST_F(EntryHabitsTest, EntryMenuCopiesLooksUpZoomsFindsAndPrints) {
@@ -158,7 +159,7 @@ TEST_F(EntryHabitsTest, EntryMenuCopiesLooksUpZoomsFindsAndPrints) {
     Item(*menu, QStringLiteral("EntryZoomIn"))->trigger();
     EXPECT_EQ(Zoom(), 110);
     Item(*menu, QStringLiteral("EntryFind"))->trigger();
-    QTRY_VERIFY(Bar()->isVisible());
+    WAIT_TRUE(Bar()->isVisible());
     EXPECT_EQ(Bar()->Field()->text(), QStringLiteral("beseda0000001")) << "the selection is what is sought";
     menu->close();
 
@@ -185,7 +186,7 @@ TEST_F(EntryHabitsTest, EntryMenuCopiesLooksUpZoomsFindsAndPrints) {
     // Ctrl+P asks the same.
     frame->activateWindow();
     input->setFocus();
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     Stroke(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(answerer.Names().size(), 2u);
 }
@@ -221,10 +222,10 @@ TEST_F(EntryHabitsTest, APrintedPageNamesTheDictionaryAndTheHeadwordWithinItsMar
     }});
     frame->activateWindow();
     input->setFocus();
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     Stroke(Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(answerer.Names(), std::vector<QString>{QStringLiteral("PrintDialog")});
-    QTRY_VERIFY(QFile::exists(path));
+    WAIT_TRUE(QFile::exists(path));
 
     const std::vector<PdfText::Word> words = PdfText::Words(path);
     ASSERT_FALSE(words.empty());
@@ -308,7 +309,7 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
     EXPECT_GT(PaperLightness(*view), 200);
 
     QApplication::setPalette(DarkPalette());
-    QTRY_VERIFY(frame->DesktopPalette().IsDark());
+    WAIT_TRUE(frame->DesktopPalette().IsDark());
     const QString dark = frame->CssPath();
     ASSERT_NE(dark, light);
     QFile file(dark);
@@ -318,16 +319,16 @@ TEST_F(DarkDesktopTest, DarkPaletteSwitchesTheEntryToTheDarkStylesheetAndBack) {
     EXPECT_TRUE(stylesheet.contains("#1c1f24"));
     // The entry shown takes the dark colours at once, and so does the next one.
     EXPECT_TRUE(view->Html().contains(dark));
-    QTRY_VERIFY(PaperLightness(*view) < 60);
+    WAIT_TRUE(PaperLightness(*view) < 60);
     list->SelectRow(1);
     EXPECT_TRUE(view->Html().contains(dark));
     EXPECT_LT(PaperLightness(*view), 60);
 
     QApplication::setPalette(m_light);
-    QTRY_VERIFY(!frame->DesktopPalette().IsDark());
+    WAIT_TRUE(!frame->DesktopPalette().IsDark());
     EXPECT_EQ(frame->CssPath(), light);
     EXPECT_TRUE(view->Html().contains(light));
-    QTRY_VERIFY(PaperLightness(*view) > 200);
+    WAIT_TRUE(PaperLightness(*view) > 200);
 }
 
 TEST_F(DarkDesktopTest, HighContrastPaletteGivesInkOnPaperInTheEntryAndTheBars) {
@@ -340,7 +341,7 @@ TEST_F(DarkDesktopTest, HighContrastPaletteGivesInkOnPaperInTheEntryAndTheBars) 
         contrast.setColor(role, Qt::white);
 
     QApplication::setPalette(contrast);
-    QTRY_VERIFY(frame->DesktopPalette().IsHighContrast());
+    WAIT_TRUE(frame->DesktopPalette().IsHighContrast());
     const QString sheet = frame->CssPath();
     ASSERT_NE(sheet, light);
     QFile file(sheet);
@@ -349,15 +350,15 @@ TEST_F(DarkDesktopTest, HighContrastPaletteGivesInkOnPaperInTheEntryAndTheBars) 
     EXPECT_TRUE(stylesheet.contains("p.headword")) << "the copy keeps the whole stylesheet";
     EXPECT_FALSE(stylesheet.contains("#1c1f24")) << "not the dark colours";
     EXPECT_TRUE(view->Html().contains(sheet));
-    QTRY_VERIFY(PaperLightness(*view) == 0);
+    WAIT_TRUE(PaperLightness(*view) == 0);
     const QImage caption = frame->CaptionBar()->grab().toImage();
     EXPECT_EQ(caption.pixelColor(caption.width() - 2, 1), QColor(Qt::black));
     EXPECT_EQ(frame->SearchPane()->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
 
     QApplication::setPalette(m_light);
-    QTRY_VERIFY(!frame->DesktopPalette().IsHighContrast());
+    WAIT_TRUE(!frame->DesktopPalette().IsHighContrast());
     EXPECT_EQ(frame->CssPath(), light);
-    QTRY_VERIFY(PaperLightness(*view) > 200);
+    WAIT_TRUE(PaperLightness(*view) > 200);
 }
 
 TEST_F(DarkDesktopTest, WindowStartedOnADarkDesktopIsDarkFromTheStart) {

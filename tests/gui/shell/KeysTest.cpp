@@ -8,6 +8,7 @@
 #include "shell/CMainFrame.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 #include "tests/gui/shell/ShownWindow.h"
+#include "tests/support/QtWait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,16 +47,16 @@ TEST_F(KeysTest, TabActsOnItsReleaseBetweenTheInputBoxAndTheList) {
     QTest::keyPress(input, Qt::Key_Tab);
     EXPECT_TRUE(input->hasFocus()) << "the press of Tab moved the focus";
     QTest::keyRelease(input, Qt::Key_Tab);
-    QTRY_VERIFY(list->hasFocus());
+    WAIT_TRUE(list->hasFocus());
 
     Stroke(Qt::Key_Tab);
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     EXPECT_EQ(input->m_nClickState, 3);
     EXPECT_EQ(input->selectedText(), QStringLiteral("miza"));
 
     // Shift+Tab goes the same way.
     Stroke(Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_VERIFY(list->hasFocus());
+    WAIT_TRUE(list->hasFocus());
 }
 
 TEST_F(KeysTest, ThePressesOfEnterAndF1NeverReachAControl) {
@@ -100,14 +101,14 @@ TEST_F(KeysTest, CopyTakesTheFocusedSelectionFirstAndNeverGoesSilent) {
         QGuiApplication::clipboard()->setText(QStringLiteral("prej"));
         if (c.focusList) {
             list->setFocus();
-            QTRY_VERIFY(list->hasFocus());
+            WAIT_TRUE(list->hasFocus());
         } else {
             input->setFocus();
-            QTRY_VERIFY(input->hasFocus());
+            WAIT_TRUE(input->hasFocus());
             input->setSelection(c.selectionStart, c.selectionLength);
         }
         Stroke(c.key, c.modifiers);
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), c.expected);
+        WAIT_EQ(QGuiApplication::clipboard()->text(), c.expected);
     }
 }
 
@@ -117,10 +118,10 @@ TEST_F(KeysTest, CopyWithNothingSelectedInTheBoxTakesTheEntrysSelection) {
     ASSERT_TRUE(view->HasSelection());
     QGuiApplication::clipboard()->setText(QStringLiteral("prej"));
     input->setFocus();
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     input->deselect();
     Stroke(Qt::Key_C, Qt::ControlModifier);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), view->SelectedText());
+    WAIT_EQ(QGuiApplication::clipboard()->text(), view->SelectedText());
     EXPECT_TRUE(view->SelectedText().contains(QStringLiteral("beseda")));
 }
 
@@ -139,9 +140,9 @@ TEST_F(KeysTest, PasteFromTheListReplacesTheWordOnceAndShiftInsertPastesToo) {
     Search(QStringLiteral("miza"));
     QGuiApplication::clipboard()->setText(QStringLiteral("kolo"));
     list->setFocus();
-    QTRY_VERIFY(list->hasFocus());
+    WAIT_TRUE(list->hasFocus());
     Stroke(Qt::Key_V, Qt::ControlModifier);
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     EXPECT_EQ(input->text(), QStringLiteral("kolo"));
 
     input->setText(QStringLiteral("ab"));
@@ -164,15 +165,15 @@ TEST_F(KeysTest, UndoActsInTheInputBox) {
 TEST_F(KeysTest, F6WalksTheThreePanesBothWays) {
     const auto inView = [this] { return view->isAncestorOf(QApplication::focusWidget()) || view->hasFocus(); };
     Stroke(Qt::Key_F6);
-    QTRY_VERIFY(list->hasFocus());
+    WAIT_TRUE(list->hasFocus());
     Stroke(Qt::Key_F6);
-    QTRY_VERIFY(inView());
+    WAIT_TRUE(inView());
     Stroke(Qt::Key_F6);
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     Stroke(Qt::Key_F6, Qt::ShiftModifier);
-    QTRY_VERIFY(inView());
+    WAIT_TRUE(inView());
     Stroke(Qt::Key_F6, Qt::ShiftModifier);
-    QTRY_VERIFY(list->hasFocus());
+    WAIT_TRUE(list->hasFocus());
 }
 
 TEST_F(KeysTest, F6IntoTheEntryShowsWhereTheFocusIs) {
@@ -188,11 +189,11 @@ TEST_F(KeysTest, F6IntoTheEntryShowsWhereTheFocusIs) {
     ASSERT_FALSE(framed());
     Stroke(Qt::Key_F6);
     Stroke(Qt::Key_F6);
-    QTRY_VERIFY(view->hasFocus());
+    WAIT_TRUE(view->hasFocus());
     EXPECT_TRUE(framed()) << "nothing shows that the entry has the focus";
     // Gone as the focus goes on.
     Stroke(Qt::Key_F6);
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     EXPECT_FALSE(framed());
 }
 
@@ -202,17 +203,17 @@ TEST_F(KeysTest, OnlyANewHeightWhileEntriesShowSearchesAgain) {
     start.server.ClearRequests();
 
     frame->resize(frame->width() + 80, frame->height());
-    QTRY_VERIFY(!frame->SizeMoveInProgress());
+    WAIT_TRUE(!frame->SizeMoveInProgress());
     EXPECT_TRUE(SearchedWords().empty()) << "a wider window searched";
 
     frame->m_nPageMode = 5;
     frame->resize(frame->width(), frame->height() + 60);
-    QTRY_VERIFY(!frame->SizeMoveInProgress());
+    WAIT_TRUE(!frame->SizeMoveInProgress());
     EXPECT_TRUE(SearchedWords().empty()) << "a new height searched while the welcome page showed";
 
     frame->m_nPageMode = 1;
     frame->resize(frame->width(), frame->height() - 60);
-    QTRY_COMPARE(SearchedWords(), std::vector<std::string>{"miza"});
+    WAIT_EQ(SearchedWords(), std::vector<std::string>{"miza"});
 }
 
 TEST_F(KeysTest, MaximisingAndRestoringDoNotSearchAgain) {
@@ -227,18 +228,18 @@ TEST_F(KeysTest, MaximisingAndRestoringDoNotSearchAgain) {
 
     QString before = stored();
     frame->showMaximized();
-    QTRY_VERIFY(stored() != before && !frame->SizeMoveInProgress());
+    WAIT_TRUE(stored() != before && !frame->SizeMoveInProgress());
     ASSERT_TRUE(frame->isMaximized());
     ASSERT_NE(frame->height(), height);
     EXPECT_TRUE(SearchedWords().empty()) << "maximising searched";
 
     before = stored();
     frame->showNormal();
-    QTRY_VERIFY(stored() != before && !frame->SizeMoveInProgress());
+    WAIT_TRUE(stored() != before && !frame->SizeMoveInProgress());
     ASSERT_EQ(frame->height(), height);
     EXPECT_TRUE(SearchedWords().empty()) << "restoring searched";
 
     // A height the user gave it still searches.
     frame->resize(frame->width(), frame->height() - 60);
-    QTRY_COMPARE(SearchedWords(), std::vector<std::string>{"miza"});
+    WAIT_EQ(SearchedWords(), std::vector<std::string>{"miza"});
 }

@@ -11,6 +11,7 @@
 #include "shell/MyToolbar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
 #include "tests/gui/shell/TestPictures.h"
+#include "tests/support/QtWait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -159,8 +160,8 @@ TEST_F(OutageTest, RowsDrawnEmptyDuringAnOutageAreDrawnWhenTheirPageArrives) {
     // The portal stops answering, and the list is scrolled far away: its rows come out empty.
     start.server.Route("/1.0/search", TestServer::Reply{503, "<error/>"});
     list->scrollTo(list->Model()->index(60000), QAbstractItemView::PositionAtTop);
-    QTRY_COMPARE(list->TopRow(), 60000);
-    QTRY_COMPARE(Label(frame), QStringLiteral("Napaka portala (HTTP 503)"));
+    WAIT_EQ(list->TopRow(), 60000);
+    WAIT_EQ(Label(frame), QStringLiteral("Napaka portala (HTTP 503)"));
     EXPECT_TRUE(frame.GetRowText(60000).isEmpty());
 
     // It answers again; the next action fetches one of those rows, and every shown row is drawn
@@ -169,7 +170,7 @@ TEST_F(OutageTest, RowsDrawnEmptyDuringAnOutageAreDrawnWhenTheirPageArrives) {
     list->Model()->ClearRequestLog();
     frame.m_api.BeginAction();
     EXPECT_FALSE(frame.GetRowText(60005).isEmpty());
-    QTRY_VERIFY(std::count(list->Model()->RequestedRows().begin(), list->Model()->RequestedRows().end(), 60000) > 0);
+    WAIT_TRUE(std::count(list->Model()->RequestedRows().begin(), list->Model()->RequestedRows().end(), 60000) > 0);
 }
 
 TEST_F(OutageTest, HelpWithoutABrowserShowsThePageInTheEntryView) {
@@ -197,7 +198,7 @@ TEST_F(OutageTest, HelpWithoutABrowserShowsThePageInTheEntryView) {
     Show(frame);
 
     frame.ToolBar()->Action(MyToolbar::Help)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!start.server.RequestsTo("/besedko-pomoc").empty(), 20000);
+    WAIT_TRUE_WITHIN(!start.server.RequestsTo("/besedko-pomoc").empty(), 20000);
     EXPECT_EQ(frame.m_nPageMode, 5);
 
     qputenv("PATH", path);

@@ -7,6 +7,7 @@
 #include "search/StaticSteviloRezultatov.h"
 #include "shell/MyCMFCCaptionBar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
+#include "tests/support/QtWait.h"
 
 #include <QDir>
 #include <QFont>
@@ -86,7 +87,7 @@ TEST(ScreenshotTest, MainWindowAfterStart) {
     frame.resize(1000, 640);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QTRY_VERIFY(!frame.FindEntryView()->TextMap().Text().isEmpty());
+    WAIT_TRUE(!frame.FindEntryView()->TextMap().Text().isEmpty());
     EXPECT_FALSE(frame.CaptionBar()->Text().isEmpty());
 
     QPixmap shot;

@@ -1,4 +1,5 @@
 #include "tests/gui/shell/ShownWindow.h"
+#include "tests/support/QtWait.h"
 
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
@@ -21,7 +22,7 @@ void ShownWindow::Show() {
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->activateWindow();
-    QTRY_VERIFY(input->hasFocus());
+    WAIT_TRUE(input->hasFocus());
     start.server.ClearRequests();
 }
 

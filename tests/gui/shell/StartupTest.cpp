@@ -6,6 +6,7 @@
 #include "shell/MyCMFCCaptionBar.h"
 #include "shell/MyToolbar.h"
 #include "tests/gui/shell/ShellTestSupport.h"
+#include "tests/support/QtWait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -163,7 +164,7 @@ TEST(StartupTest, TheWindowComesBackWhereItWasLeftAndNeverOffScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(start.frame.get()));
     const QRect left(QPoint(40, 30), QSize(760, 520));
     start.frame->setGeometry(left);
-    QTRY_VERIFY(!start.frame->SizeMoveInProgress());
+    WAIT_TRUE(!start.frame->SizeMoveInProgress());
     const QRect before = start.frame->geometry();
 
     ASSERT_TRUE(start.Start()); // the next run, on the same profile

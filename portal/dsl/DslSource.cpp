@@ -141,6 +141,9 @@ void DslSource::ParseHeadword(std::string_view line, std::string& headword, std:
 
 DslSource::DslSource(const std::string& path) : m_path(path) {
     SourceFile::Content content = SourceFile::Read(path);
+    if (!content.holes.empty()) {
+        content.bytes.resize(content.holes.front().first); // a text read on after a hole would join two cards
+    }
     m_fileBytes = content.bytes.size();
     if (!content.damage.empty()) {
         m_problems.push_back(path + ": " + content.damage + "; the cards before it are read");

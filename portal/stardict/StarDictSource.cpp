@@ -140,8 +140,10 @@ StarDictSource::StarDictSource(const std::string& ifoPath) {
     }
     SourceFile::Content text = SourceFile::Read(m_textPath);
     m_text = std::move(text.bytes);
+    m_holes = std::move(text.holes);
     if (!text.damage.empty()) {
-        m_problems.push_back(m_textPath + ": " + text.damage + "; the articles before it are read");
+        m_problems.push_back(m_textPath + ": " + text.damage +
+                             (m_holes.empty() ? "; the articles before it are read" : "; the others are read"));
     }
 }
 
@@ -207,6 +209,13 @@ bool StarDictSource::Next(Entry& entry) {
             ++m_pastEnd;
             continue;
         }
+        if (std::any_of(m_holes.begin(), m_holes.end(), [&](const auto& hole) {
+                return item.offset < hole.first + hole.second &&
+                       hole.first < item.offset + std::max<uint64_t>(item.size, 1);
+            })) {
+            ++m_inHoles;
+            continue;
+        }
         entry.headwords.clear();
         entry.headwords.emplace_back(m_words.c_str() + item.word);
         const auto first = std::lower_bound(m_synonyms.begin(), m_synonyms.end(), number,
@@ -231,6 +240,10 @@ std::vector<std::string> StarDictSource::Problems() const {
     if (m_pastEnd > 0) {
         problems.push_back(m_textPath + ": " + std::to_string(m_pastEnd) + " articles lie past the end of its " +
                            std::to_string(m_text.size()) + " bytes; left out");
+    }
+    if (m_inHoles > 0) {
+        problems.push_back(m_textPath + ": " + std::to_string(m_inHoles) +
+                           " articles lie in its damaged blocks; left out");
     }
     if (m_damagedArticles > 0) {
         problems.push_back(m_textPath + ": " + std::to_string(m_damagedArticles) +

@@ -83,9 +83,11 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_synonyms;
     std::string m_synonymWords;
     std::string m_text;
+    std::vector<std::pair<uint64_t, uint64_t>> m_holes; // damaged blocks of the text
     std::string m_textPath;
     size_t m_next = 0;
     std::vector<std::string> m_problems;
     uint64_t m_pastEnd = 0;
+    uint64_t m_inHoles = 0;
     uint64_t m_damagedArticles = 0;
 };

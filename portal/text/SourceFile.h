@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
-// A dictionary file read whole, plain or gzip-compressed (dictzip is gzip with an index of its
-// blocks in a header field, so it inflates the same way). A compressed file that is damaged or
+// A dictionary file read whole, plain or gzip-compressed. A compressed file that is damaged or
 // cut short gives the text before the damage, and says what is wrong, so that a reader can
-// keep what is whole.
+// keep what is whole. Dictzip files (gzip whose header lists its blocks, each of which inflates
+// on its own) are read block by block: a damaged block becomes a hole of its size, so that the
+// text after it stays where it belongs and is read too.
 class SourceFile {
 public:
     // The most a dictionary file may hold, compressed or inflated: every offset of the formats
@@ -16,6 +19,8 @@ public:
     struct Content {
         std::string bytes;
         std::string damage; // empty when the file was read whole
+        // Stretches of `bytes` (offset, length) that stand for damaged blocks: zeros, not text.
+        std::vector<std::pair<uint64_t, uint64_t>> holes;
     };
 
     // Throws std::runtime_error naming the file when it cannot be read at all: missing, a

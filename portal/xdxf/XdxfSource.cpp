@@ -191,6 +191,9 @@ struct XdxfSource::Parser {
 
 XdxfSource::XdxfSource(const std::string& path) : m_path(path), m_parser(std::make_unique<Parser>()) {
     SourceFile::Content content = SourceFile::Read(path);
+    if (!content.holes.empty()) {
+        content.bytes.resize(content.holes.front().first); // XML does not go on after a hole
+    }
     m_text = std::move(content.bytes);
     if (!content.damage.empty()) {
         m_problems.push_back(path + ": " + content.damage + "; the articles before it are read");

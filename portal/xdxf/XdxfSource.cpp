@@ -211,9 +211,7 @@ XdxfSource::XdxfSource(const std::string& path) : m_path(path), m_parser(std::ma
     }
     if (!m_parser->rootSeen || m_parser->notXdxf) {
         throw std::runtime_error(path + ": not an XDXF dictionary (" +
-                                 (m_parser->rootSeen   ? "its root element is not <xdxf>"
-                                  : m_problems.empty() ? "no XML element"
-                                                       : m_problems.back()) +
+                                 (m_parser->notXdxf ? std::string("its root element is not <xdxf>") : m_xmlError) +
                                  ")");
     }
 }
@@ -237,10 +235,10 @@ bool XdxfSource::Feed() {
         m_done = true;
         if (!m_parser->notXdxf) {
             const XML_Error error = XML_GetErrorCode(m_parser->xml);
-            m_problems.push_back(m_path + ": not well-formed XML at line " +
-                                 std::to_string(XML_GetCurrentLineNumber(m_parser->xml)) + ", column " +
-                                 std::to_string(XML_GetCurrentColumnNumber(m_parser->xml)) + " (" +
-                                 XML_ErrorString(error) + "); the " + std::to_string(m_parser->articles) +
+            m_xmlError = "not well-formed XML at line " + std::to_string(XML_GetCurrentLineNumber(m_parser->xml)) +
+                         ", column " + std::to_string(XML_GetCurrentColumnNumber(m_parser->xml)) + " (" +
+                         XML_ErrorString(error) + ")";
+            m_problems.push_back(m_path + ": " + m_xmlError + "; the " + std::to_string(m_parser->articles) +
                                  " articles before it are read");
         }
         return false;

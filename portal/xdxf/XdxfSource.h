@@ -55,4 +55,5 @@ private:
     std::unique_ptr<Parser> m_parser;
     std::deque<Entry> m_ready;
     std::vector<std::string> m_problems;
+    std::string m_xmlError; // where and why the file stopped being XML
 };

@@ -116,9 +116,15 @@ std::string DslFormatter::Format(const DslSource::Entry& entry, uint32_t* media)
             heading += (heading.empty() ? "" : ", ") + shown;
         }
     }
-    const std::string headword = entry.headwords.empty() ? std::string() : entry.headwords.front();
+    std::string headword;
+    for (const std::string& word : entry.headwords) {
+        headword = TextFolding::NormalizeHeadword(word);
+        if (!headword.empty()) {
+            break;
+        }
+    }
     if (heading.empty()) {
-        heading = TextFolding::NormalizeHeadword(headword);
+        heading = headword;
     }
     InlineFlow flow;
     uint32_t skipped = 0;

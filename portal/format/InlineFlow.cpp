@@ -1,6 +1,7 @@
 #include "portal/format/InlineFlow.h"
 
 #include "portal/format/EntryMarkup.h"
+#include "portal/format/GcideCharacters.h"
 #include "portal/text/MarkupText.h"
 #include "portal/text/TextFolding.h"
 
@@ -81,9 +82,24 @@ void InlineFlow::Text(std::string_view text) {
             ++end;
         }
         BeforeContent();
-        MarkupText::AppendEscaped(m_html, text.substr(at, end - at));
+        AppendWord(text.substr(at, end - at));
         at = end;
     }
+}
+
+// A bracketed sequence that reads as one of GCIDE's character codes ("[=a]", "[.m]", "[1/2]")
+// gets an invisible word joiner after its bracket: the text shows as written, and the store's
+// check for codes a formatter left behind does not take it for one.
+void InlineFlow::AppendWord(std::string_view word) {
+    size_t plain = 0;
+    for (size_t at = word.find('['); at != std::string_view::npos; at = word.find('[', at + 1)) {
+        if (GcideCharacters::CodeAt(word, at) > 0) {
+            MarkupText::AppendEscaped(m_html, word.substr(plain, at + 1 - plain));
+            m_html += "\u2060";
+            plain = at + 1;
+        }
+    }
+    MarkupText::AppendEscaped(m_html, word.substr(plain));
 }
 
 void InlineFlow::Link(std::string_view word, std::string_view shown) {

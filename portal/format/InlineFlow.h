@@ -33,6 +33,7 @@ public:
 
 private:
     std::vector<Style> Effective() const;
+    void AppendWord(std::string_view word);
     void BeforeContent();
 
     std::vector<Paragraph> m_paragraphs;

@@ -22,8 +22,14 @@ void PlainLines(std::string_view text, InlineFlow& flow) {
 } // namespace
 
 std::string StarDictFormatter::Format(const StarDictSource::Entry& entry, uint32_t* media) {
-    const std::string headword =
-        entry.headwords.empty() ? std::string() : TextFolding::NormalizeHeadword(entry.headwords.front());
+    // The first headword that is one after normalizing (the index's own may be only blanks).
+    std::string headword;
+    for (const std::string& word : entry.headwords) {
+        headword = TextFolding::NormalizeHeadword(word);
+        if (!headword.empty()) {
+            break;
+        }
+    }
     std::string heading = EntryMarkup::Tagged("b", EntryMarkup::Escaped(headword));
     InlineFlow flow;
     for (const StarDictSource::Field& field : entry.fields) {

@@ -165,7 +165,7 @@ OwnDictionaries::Counts OwnDictionaries::Import(const UserCatalogue::Item& item,
             writer, Describe(item.id, item.path, header.name, header.author, {header.languageFrom, header.languageTo}));
         do {
             adder.Add(entry.headwords, nullptr,
-                      [&] { return XdxfFormatter::Format(entry.article, logical, {}, &media); });
+                      [&] { return XdxfFormatter::Format(entry.article, logical, entry.headwords.front(), &media); });
         } while (source.Next(entry));
         counts.textBytes = source.TextBytes();
         for (std::string& problem : source.Problems()) {

@@ -35,6 +35,12 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
 } // namespace
 
 struct XdxfSource::Parser {
+    ~Parser() {
+        if (xml) {
+            XML_ParserFree(xml);
+        }
+    }
+
     XML_Parser xml = nullptr;
     XdxfSource* source = nullptr;
     int depth = 0;
@@ -216,11 +222,7 @@ XdxfSource::XdxfSource(const std::string& path) : m_path(path), m_parser(std::ma
     }
 }
 
-XdxfSource::~XdxfSource() {
-    if (m_parser && m_parser->xml) {
-        XML_ParserFree(m_parser->xml);
-    }
-}
+XdxfSource::~XdxfSource() = default;
 
 bool XdxfSource::Feed() {
     if (m_done) {

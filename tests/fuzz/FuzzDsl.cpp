@@ -5,7 +5,9 @@
 #include "portal/dsl/DslSource.h"
 #include "portal/format/DslFormatter.h"
 #include "portal/store/EntryCheck.h"
+#include "portal/text/TextFolding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DslSource::Entry entry;
         while (source.Next(entry)) {
             FUZZ_CHECK(!entry.headwords.empty());
+            // The importer formats only articles with a headword that stays one once normalized.
+            if (std::all_of(entry.headwords.begin(), entry.headwords.end(),
+                            [](const std::string& word) { return TextFolding::NormalizeHeadword(word).empty(); })) {
+                continue;
+            }
             FUZZ_CHECK(entry.headwords.size() == entry.titles.size());
             const std::string html = DslFormatter::Format(entry);
             const std::vector<std::string> problems = EntryCheck::Problems(html);

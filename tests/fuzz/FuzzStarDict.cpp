@@ -7,7 +7,9 @@
 #include "portal/format/StarDictFormatter.h"
 #include "portal/stardict/StarDictSource.h"
 #include "portal/store/EntryCheck.h"
+#include "portal/text/TextFolding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -17,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::Split(FuzzSupport::Bytes(data, size), "\n--idx--\n", ifo, rest);
     FuzzSupport::Split(rest, "\n--dict--\n", idx, more);
     FuzzSupport::Split(more, "\n--syn--\n", dict, syn);
-    const auto gzip = [](std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'; };
+    const auto gzip = [](std::string_view bytes) {
+        return bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
+    };
     for (const char* name : {"d.idx", "d.idx.gz", "d.dict", "d.dict.dz", "d.syn"}) {
         std::remove((FuzzSupport::ScratchDir() + "/" + name).c_str());
     }
@@ -34,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (source.Next(entry)) {
             ++count;
             FUZZ_CHECK(!entry.headwords.empty());
+            // The importer formats only articles with a headword that stays one once normalized.
+            if (std::all_of(entry.headwords.begin(), entry.headwords.end(),
+                            [](const std::string& word) { return TextFolding::NormalizeHeadword(word).empty(); })) {
+                continue;
+            }
             for (const StarDictSource::Field& field : entry.fields) {
                 FUZZ_CHECK(StarDictSource::IsTextType(field.type));
             }

@@ -4,8 +4,10 @@
 #include "FuzzSupport.h"
 #include "portal/format/XdxfFormatter.h"
 #include "portal/store/EntryCheck.h"
+#include "portal/text/TextFolding.h"
 #include "portal/xdxf/XdxfSource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         XdxfSource::Entry entry;
         while (source.Next(entry)) {
             FUZZ_CHECK(!entry.headwords.empty());
+            // The importer formats only articles with a headword that stays one once normalized.
+            if (std::all_of(entry.headwords.begin(), entry.headwords.end(),
+                            [](const std::string& word) { return TextFolding::NormalizeHeadword(word).empty(); })) {
+                continue;
+            }
             for (const bool logical : {false, true}) {
                 const std::string html = XdxfFormatter::Format(entry.article, logical, entry.headwords.front());
                 const std::vector<std::string> problems = EntryCheck::Problems(html);

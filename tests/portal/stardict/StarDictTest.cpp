@@ -90,6 +90,12 @@ TEST_F(StarDictTest, ReadsEveryShapeOfFile) {
          {"miza:m"},
          {"table"},
          1},
+        {"the last field of an upper-case type has no size: it runs to the end",
+         {{"miza", std::string("table") + '\0' + "RIFFdata"}},
+         Opt("mW"),
+         {"miza:m"},
+         {"table"},
+         1},
         {"a type before each field",
          {{"miza", Field('m', "table") + sounds + Field('g', "<b>desk</b>") + Field('P', "\x89PNG") +
                        Field('h', "<i>bench</i>") + Field('r', "img:miza.png")}},
@@ -383,6 +389,9 @@ TEST(StarDictFormatTest, EachFieldTypeReadsAsItsKind) {
          "<p><a href=\"/Search.aspx/stol\">see stol</a> web\xC2\xA0"
          "end</p></div>",
          1},
+        {"HTML in capitals, which XML would not know",
+         {{'h', "<B>table</B><BR/><I>desk</I>"}},
+         "<div class=\"entry\"><p class=\"headword\"><b>miza</b></p><p><b>table</b><br/><i>desk</i></p></div>"},
         {"HTML that is not well-formed is read as a browser would",
          {{'h', "<p><b>table<p>desk</i> &lt;x"}},
          "<div class=\"entry\"><p class=\"headword\"><b>miza</b></p><p><b>table</b></p><p><b>desk &lt;x</b></p></div>"},
@@ -411,6 +420,17 @@ TEST(StarDictFormatTest, EachFieldTypeReadsAsItsKind) {
         EXPECT_EQ(media, c.media);
         EXPECT_EQ(EntryCheck::Problems(html), std::vector<std::string>{}) << html;
     }
+    // The heading names the first headword that is one: an index word of a control character
+    // alone is none, a synonym may be.
+    StarDictSource::Entry synonymOnly;
+    synonymOnly.headwords = {"\x02", "miza"};
+    EXPECT_EQ(StarDictFormatter::Format(synonymOnly),
+              "<div class=\"entry\"><p class=\"headword\"><b>miza</b></p></div>");
+    // Text that reads like a character code of another dictionary's markup stays as written.
+    synonymOnly.fields = {{'m', "[=a] [1/2]"}};
+    const std::string codes = StarDictFormatter::Format(synonymOnly);
+    EXPECT_EQ(EntryCheck::Problems(codes), std::vector<std::string>{}) << codes;
+    EXPECT_NE(codes.find("[\u2060=a] [1/2]"), std::string::npos) << codes;
 }
 
 } // namespace

@@ -144,7 +144,7 @@ std::string DslFormatter::Format(const DslSource::Entry& entry, uint32_t* media)
         *media += skipped;
     }
     EntryMarkup markup;
-    markup.Heading(EntryMarkup::Tagged("b", EntryMarkup::Escaped(heading)));
+    markup.Heading(EntryMarkup::Tagged("b", InlineFlow::Plain(heading)));
     for (const InlineFlow::Paragraph& paragraph : flow.Finish()) {
         markup.Paragraph(paragraph.html, paragraph.cssClass);
     }

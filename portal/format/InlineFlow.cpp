@@ -1,6 +1,5 @@
 #include "portal/format/InlineFlow.h"
 
-#include "portal/format/EntryMarkup.h"
 #include "portal/format/GcideCharacters.h"
 #include "portal/text/MarkupText.h"
 #include "portal/text/TextFolding.h"
@@ -82,7 +81,7 @@ void InlineFlow::Text(std::string_view text) {
             ++end;
         }
         BeforeContent();
-        AppendWord(text.substr(at, end - at));
+        AppendPlain(m_html, text.substr(at, end - at));
         at = end;
     }
 }
@@ -90,16 +89,22 @@ void InlineFlow::Text(std::string_view text) {
 // A bracketed sequence that reads as one of GCIDE's character codes ("[=a]", "[.m]", "[1/2]")
 // gets an invisible word joiner after its bracket: the text shows as written, and the store's
 // check for codes a formatter left behind does not take it for one.
-void InlineFlow::AppendWord(std::string_view word) {
+void InlineFlow::AppendPlain(std::string& out, std::string_view text) {
     size_t plain = 0;
-    for (size_t at = word.find('['); at != std::string_view::npos; at = word.find('[', at + 1)) {
-        if (GcideCharacters::CodeAt(word, at) > 0) {
-            MarkupText::AppendEscaped(m_html, word.substr(plain, at + 1 - plain));
-            m_html += "\u2060";
+    for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        if (GcideCharacters::CodeAt(text, at) > 0) {
+            MarkupText::AppendEscaped(out, text.substr(plain, at + 1 - plain));
+            out += "\u2060";
             plain = at + 1;
         }
     }
-    MarkupText::AppendEscaped(m_html, word.substr(plain));
+    MarkupText::AppendEscaped(out, text.substr(plain));
+}
+
+std::string InlineFlow::Plain(std::string_view text) {
+    std::string out;
+    AppendPlain(out, text);
+    return out;
 }
 
 void InlineFlow::Link(std::string_view word, std::string_view shown) {
@@ -110,7 +115,9 @@ void InlineFlow::Link(std::string_view word, std::string_view shown) {
         return;
     }
     BeforeContent();
-    m_html += EntryMarkup::Link(target, text.empty() ? target : text);
+    m_html += "<a href=\"" + MarkupText::WordLink(target) + "\">";
+    AppendPlain(m_html, text.empty() ? target : text);
+    m_html += "</a>";
 }
 
 void InlineFlow::LineBreak() {

@@ -29,11 +29,14 @@ public:
         std::string html;
     };
     std::vector<Paragraph> Finish();
+
+    // Text escaped for XHTML as the paragraphs have it (a headword for a heading, say).
+    static std::string Plain(std::string_view text);
+    static void AppendPlain(std::string& out, std::string_view text);
     bool Empty() const { return m_paragraphs.empty() && !m_hasText; }
 
 private:
     std::vector<Style> Effective() const;
-    void AppendWord(std::string_view word);
     void BeforeContent();
 
     std::vector<Paragraph> m_paragraphs;

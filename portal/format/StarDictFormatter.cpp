@@ -30,7 +30,7 @@ std::string StarDictFormatter::Format(const StarDictSource::Entry& entry, uint32
             break;
         }
     }
-    std::string heading = EntryMarkup::Tagged("b", EntryMarkup::Escaped(headword));
+    std::string heading = EntryMarkup::Tagged("b", InlineFlow::Plain(headword));
     InlineFlow flow;
     for (const StarDictSource::Field& field : entry.fields) {
         std::string text = TextFolding::ToValidUtf8(field.data);
@@ -38,7 +38,7 @@ std::string StarDictFormatter::Format(const StarDictSource::Entry& entry, uint32
         if (field.type == 't') {
             const std::string phonetic = TextFolding::NormalizeHeadword(text);
             if (!phonetic.empty()) {
-                heading += " [" + EntryMarkup::Escaped(phonetic) + "]";
+                heading += " [" + InlineFlow::Plain(phonetic) + "]";
             }
             continue;
         }

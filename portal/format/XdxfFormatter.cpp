@@ -64,9 +64,9 @@ std::string XdxfFormatter::Format(std::string_view article, bool logical, std::s
     if (keys.empty()) {
         keys = TextFolding::NormalizeHeadword(headword);
     }
-    std::string heading = EntryMarkup::Tagged("b", EntryMarkup::Escaped(keys));
+    std::string heading = EntryMarkup::Tagged("b", InlineFlow::Plain(keys));
     if (!transcription.empty()) {
-        heading += " [" + EntryMarkup::Escaped(transcription) + "]";
+        heading += " [" + InlineFlow::Plain(transcription) + "]";
     }
     EntryMarkup markup;
     markup.Heading(heading);

@@ -212,6 +212,11 @@ TEST(DslFormatTest, MarkupReadsAsOurs) {
         EXPECT_EQ(media, c.media) << c.body;
         EXPECT_EQ(EntryCheck::Problems(html), std::vector<std::string>{}) << html;
     }
+    // A headword that reads like a character code of another dictionary's markup stays as written.
+    DslSource::Entry code;
+    code.headwords = {"[=a]"};
+    code.titles = {"[=a]"};
+    EXPECT_EQ(EntryCheck::Problems(DslFormatter::Format(code)), std::vector<std::string>{});
     DslSource::Entry card;
     card.headwords = {"smejati", "smejati se"};
     card.titles = {"se smejati", "smejati se"};

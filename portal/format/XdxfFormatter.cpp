@@ -19,6 +19,25 @@ void AllText(pugi::xml_node node, std::string& out) {
     }
 }
 
+// The text of every <k> below `node`, in order, joined by commas.
+void CollectKeys(pugi::xml_node node, std::string& keys) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (std::string_view(child.name()) != "k") {
+            CollectKeys(child, keys);
+            continue;
+        }
+        std::string shown;
+        AllText(child, shown);
+        shown = TextFolding::NormalizeHeadword(shown);
+        if (!shown.empty()) {
+            keys += (keys.empty() ? "" : ", ") + shown;
+        }
+    }
+}
+
 bool IsBlankText(pugi::xml_node node) {
     return (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) &&
            std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -37,14 +56,7 @@ std::string XdxfFormatter::Format(std::string_view article, bool logical, std::s
     if (doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata) &&
         MarkupReader::XmlEntitiesOnly(text)) {
         pugi::xml_node root = doc.first_child();
-        for (pugi::xpath_node key : root.select_nodes(".//k")) {
-            std::string shown;
-            AllText(key.node(), shown);
-            shown = TextFolding::NormalizeHeadword(shown);
-            if (!shown.empty()) {
-                keys += (keys.empty() ? "" : ", ") + shown;
-            }
-        }
+        CollectKeys(root, keys);
         // A transcription right after the keys belongs to the heading.
         for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
             if (IsBlankText(child) || std::string_view(child.name()) == "k") {

@@ -58,6 +58,11 @@ public:
     // First rank whose headword sorts at or after `text` in the global order (Count() if none).
     uint32_t LowerBoundRank(std::string_view text) const;
     const GramIndex& Grams() const { return *m_grams; }
+    // The folded text of a word start's headword from the word on (cut to the headword).
+    std::string_view Suffix(const WordStart& w) const {
+        const std::string_view folded = Folded(w.rank);
+        return folded.substr(std::min<size_t>(w.offset, folded.size()));
+    }
 
     // What the import that made the store named it (StoreCheck::Identity).
     uint64_t Identity() const { return m_identity; }
@@ -72,10 +77,6 @@ private:
         const size_t end = std::min<size_t>(offsets[rank + 1], pool.size());
         const size_t begin = std::min<size_t>(offsets[rank], end);
         return pool.substr(begin, end - begin);
-    }
-    std::string_view Suffix(const WordStart& w) const {
-        const std::string_view folded = Folded(w.rank);
-        return folded.substr(std::min<size_t>(w.offset, folded.size()));
     }
 
     std::vector<DictionaryInfo> m_dictionaries;

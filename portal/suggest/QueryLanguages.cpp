@@ -22,8 +22,12 @@ QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, 
     }
 }
 
+const QueryLanguages::View* QueryLanguages::ViewOf(size_t dictionary) const {
+    return dictionary < m_viewOf.size() ? m_viewOf[dictionary] : nullptr;
+}
+
 QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     if (!view || !view->present) {
         return Standing::Unjudged;
     }
@@ -31,12 +35,12 @@ QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
 }
 
 bool QueryLanguages::IsStem(size_t dictionary, std::string_view text) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     return view && std::find(view->word.stems.begin(), view->word.stems.end(), text) != view->word.stems.end();
 }
 
 bool QueryLanguages::RootOf(size_t dictionary, std::string_view text) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     SpellingDictionaries::Word other;
     if (!view || !view->present || !m_spelling->Look(view->code, text, other)) {
         return false;

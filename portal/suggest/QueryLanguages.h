@@ -37,6 +37,9 @@ private:
         SpellingDictionaries::Word word;
     };
 
+    // Null also for a position past the last dictionary.
+    const View* ViewOf(size_t dictionary) const;
+
     SpellingDictionaries* m_spelling;
     std::string m_folded;
     std::map<std::string, View> m_views;

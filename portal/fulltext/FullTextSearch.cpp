@@ -191,8 +191,8 @@ private:
     std::vector<uint64_t> m_scratch;
 };
 
-FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, size_t cacheResults, size_t cacheRanks)
-    : m_cache(cacheResults, cacheRanks) {
+FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, size_t cacheResults, size_t cacheBytes)
+    : m_cache(cacheResults, cacheBytes) {
     bool exists = false;
     try {
         SqliteDb db(dbPath, SqliteDb::Mode::ReadOnly);

@@ -31,7 +31,7 @@ public:
     };
 
     FullTextSearch(const std::string& dbPath, size_t connections = 4, size_t cacheResults = 32,
-                   size_t cacheRanks = 4'000'000);
+                   size_t cacheBytes = 16 << 20);
     ~FullTextSearch();
     FullTextSearch(const FullTextSearch&) = delete;
     FullTextSearch& operator=(const FullTextSearch&) = delete;

@@ -23,12 +23,19 @@ int PortalServer::DefaultThreads() {
     return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int PortalServer::DefaultCostlyThreads() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+}
+
 PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
     if (m_options.threads <= 0) {
         m_options.threads = DefaultThreads();
+    }
+    if (m_options.costlyThreads <= 0) {
+        m_options.costlyThreads = DefaultCostlyThreads();
     }
     StoreCheck::Verify(m_options.dbPath);
     // The entry reader's and the text search's connections (one for each thread, so that no
@@ -40,8 +47,8 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         try {
             m_reader = std::make_unique<EntryReader>(m_options.dbPath,
                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
-            m_text = std::make_unique<FullTextSearch>(m_options.dbPath,
-                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 4)));
+            m_text = std::make_unique<FullTextSearch>(m_options.dbPath, static_cast<size_t>(m_options.costlyThreads),
+                                                      m_options.textBudget);
             m_index = std::make_unique<SearchIndex>(m_options.dbPath);
             if (m_reader->Identity() == m_index->Identity()) {
                 break;
@@ -61,21 +68,25 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
     m_spelling = std::make_unique<SpellingDictionaries>(m_options.spellingDir);
     m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get());
-    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
-        *m_index, *m_engine, *m_reader, *m_text, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_text,
+                                                                          *m_messages, *m_site, *m_suggestions,
+                                                                          m_options.key, m_options.publicUrl});
 
     HttpServer::Options http;
     http.host = m_options.host;
     http.port = m_options.port;
     http.threads = m_options.threads;
     http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
+    http.costlyThreads = m_options.costlyThreads;
     HttpExchange::Options exchange;
-    exchange.keepAliveSeconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
+    exchange.costly = &PortalHandlers::Costly;
+    exchange.keepAliveSeconds =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
     exchange.logRequests = m_options.logRequests;
     m_http = std::make_unique<HttpServer>(
-        http, HttpExchange(exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
-                           &PortalHandlers::ErrorPage));
+        http, HttpExchange(
+                  exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
+                  &PortalHandlers::ErrorPage));
 }
 
 PortalServer::~PortalServer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ public:
         size_t maxConnections = 16384; // at once; past them a new connection gets 503
         bool logRequests = false;
         size_t cacheResults = 256;
+        // The threads that answer searches inside entries and suggestions, apart from the rest
+        // (0: as many as cores, at most 4), and the processor time one search inside entries
+        // may take.
+        int costlyThreads = 0;
+        std::chrono::milliseconds textBudget = std::chrono::milliseconds(1000);
         // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
         std::string spellingDir = "/usr/share/hunspell";
     };
@@ -70,6 +76,7 @@ public:
 
     static std::string DefaultSiteDir();
     static int DefaultThreads();
+    static int DefaultCostlyThreads();
 
 private:
     Options m_options;

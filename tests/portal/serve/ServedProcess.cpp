@@ -71,3 +71,20 @@ int ServedProcess::Wait() {
     }
     return status;
 }
+
+std::string ServedProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        Wait();
+    }
+    std::string rest;
+    char buffer[4096];
+    while (m_out) {
+        const size_t n = fread(buffer, 1, sizeof buffer, m_out);
+        if (n == 0) {
+            break;
+        }
+        rest.append(buffer, n);
+    }
+    return rest;
+}

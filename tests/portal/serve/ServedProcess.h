@@ -23,6 +23,8 @@ public:
     pid_t Pid() const { return m_pid; }
     // Waits for the program to end (after Port() returned 0, say) and returns its wait status.
     int Wait();
+    // Ends the program and returns what it wrote after the "port N" line.
+    std::string Stop();
 
 private:
     pid_t m_pid = -1;

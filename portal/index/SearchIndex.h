@@ -6,6 +6,7 @@
 #include "portal/text/SlovenianCollator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -63,6 +64,10 @@ public:
         const std::string_view folded = Folded(w.rank);
         return folded.substr(std::min<size_t>(w.offset, folded.size()));
     }
+
+    // Maps the whole index file into the process (IndexFile::Touch), until done or `stop`.
+    void TouchPages(const std::atomic<bool>& stop) const;
+    size_t FileBytes() const;
 
     // What the import that made the store named it (StoreCheck::Identity).
     uint64_t Identity() const { return m_identity; }

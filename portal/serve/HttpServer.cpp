@@ -92,6 +92,7 @@ struct Shared {
     size_t maxConnections = 0;
     std::atomic<size_t> open{0};
     std::atomic<size_t> refusing{0};
+    std::atomic<bool> answered{false};
     // The costly requests' own threads wait here.
     asio::io_context costly{1};
     asio::executor_work_guard<asio::io_context::executor_type> costlyWork = asio::make_work_guard(costly);
@@ -238,6 +239,9 @@ private:
             self->m_response = {}; // an idle connection keeps no answer
             if (error) {
                 return;
+            }
+            if (self->m_shared.options.afterFirstAnswer && !self->m_shared.answered.exchange(true)) {
+                self->m_shared.options.afterFirstAnswer();
             }
             if (self->m_keepAlive) {
                 if (self->m_buffer.capacity() > 4 * kFirstRead && self->m_buffer.size() == 0) {

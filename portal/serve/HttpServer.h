@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
         std::chrono::milliseconds requestDeadline{10'000}; // request line, header fields and body
         std::chrono::milliseconds idleTimeout{30'000};     // before a request's first byte
         std::chrono::milliseconds writeDeadline{10'000};   // for a whole answer
+        // Called once, on a thread of the server, when the first answer has been sent.
+        std::function<void()> afterFirstAnswer;
     };
 
     // Header and body of a request each; a larger one is refused.

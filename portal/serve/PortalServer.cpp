@@ -14,6 +14,8 @@
 #include "portal/suggest/SuggestionFinder.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 std::string PortalServer::DefaultSiteDir() {
     return InstalledData::Folder("site");
@@ -78,6 +80,7 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     http.threads = m_options.threads;
     http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
     http.costlyThreads = m_options.costlyThreads;
+    http.afterFirstAnswer = [this] { TouchIndex(); };
     HttpExchange::Options exchange;
     exchange.costly = &PortalHandlers::Costly;
     exchange.keepAliveSeconds =
@@ -115,6 +118,22 @@ void PortalServer::Stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    m_stopTouching = true;
+    std::lock_guard lock(m_touchMutex);
+    if (m_toucher.joinable()) {
+        m_toucher.join();
+    }
+}
+
+void PortalServer::TouchIndex() {
+    std::lock_guard lock(m_touchMutex);
+    if (m_toucher.joinable() || m_stopTouching) {
+        return;
+    }
+    m_toucher = std::thread([this] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        m_index->TouchPages(m_stopTouching);
+    });
 }
 
 std::string PortalServer::Process(std::string_view request) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -79,6 +81,11 @@ public:
     static int DefaultCostlyThreads();
 
 private:
+    // Starts a thread of the lowest priority that maps in every page of the index file, so that
+    // no request waits for the first reading of the pages it needs. Started after the first
+    // answer, it makes no start slower.
+    void TouchIndex();
+
     Options m_options;
     std::unique_ptr<SearchIndex> m_index;
     std::unique_ptr<QueryEngine> m_engine;
@@ -92,4 +99,8 @@ private:
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
+    // Maps the index file's pages in after the first answer (see TouchIndex()).
+    std::mutex m_touchMutex;
+    std::thread m_toucher;
+    std::atomic<bool> m_stopTouching{false};
 };

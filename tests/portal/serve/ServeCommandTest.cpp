@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -130,6 +132,52 @@ TEST(ServeCommandTest, TheRequestLogShowsEveryPathOnItsOwnLineWithoutControlChar
         EXPECT_EQ(lines[i], cases[i].second) << cases[i].first;
     }
     EXPECT_EQ(log.find("tajno"), std::string::npos);
+}
+
+// The resident and whole size of the process's mapping of `path`, in kB, from /proc.
+std::pair<long, long> MappedKilobytes(pid_t pid, const std::string& path) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    bool inside = false;
+    long size = -1;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.find(" /") != std::string::npos && line.find('-') < line.find(' ')) {
+            inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+        } else if (inside && line.rfind("Size:", 0) == 0) {
+            size = std::stol(line.substr(5));
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            return {std::stol(line.substr(4)), size};
+        }
+    }
+    return {-1, -1};
+}
+
+// The start reads only the index file's header and small tables, so that `serve` answers at
+// once; after its first answer it maps in the rest, so that no request waits for the first
+// reading of a page.
+TEST(ServeCommandTest, TheIndexFileIsMappedInAfterTheFirstAnswer) {
+    PortalTestEnv env;
+    const std::string db = env.Dir() + "/synth.db";
+    ServedProcess synth(
+        {BESEDKO_PORTAL_BINARY, "synth", "--dictionaries", "6", "--entries", "40000", "--quiet", "--db", db});
+    ASSERT_EQ(synth.Wait(), 0) << synth.Output();
+    ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
+    const int port = portal.Port();
+    ASSERT_GT(port, 0) << portal.Output();
+    const std::string index = db + ".index";
+    const auto [started, size] = MappedKilobytes(portal.Pid(), index);
+    ASSERT_GT(size, 1000) << "the index file should be large enough to tell";
+    EXPECT_LT(started, size / 4) << "the start read " << started << " of " << size << " kB";
+
+    SocketClient client(port);
+    ASSERT_TRUE(client.Send("GET /1.0/messages HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(SocketClient::Status(client.Answer(std::chrono::seconds(5))), 200);
+    long resident = 0;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         resident < size && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        resident = MappedKilobytes(portal.Pid(), index).first;
+    }
+    EXPECT_EQ(resident, size);
 }
 
 TEST(ServeCommandTest, AMissingStoreEndsWithAMessage) {

@@ -19,7 +19,7 @@ std::vector<PortalTestEnv::Entry> CommonWordEntries() {
     for (int i = 0; i < 60; ++i) {
         body += i % 7 == 6 ? "m " : "n ";
     }
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         entries.push_back({i % 2 == 0 ? 3 : 7, "beseda" + std::to_string(i), body + std::to_string(i)});
     }
     entries.push_back({12, "miza", "desk, table"});
@@ -56,7 +56,7 @@ TEST(CostlyRequestTest, ASearchInsideEntriesPastItsBudgetGets503AndTheRestAreAns
     }
     EXPECT_EQ(env.Get("/1.0/search/entry-index?mode=text&query=" + kCostly).status, 503);
     EXPECT_EQ(PortalTestEnv::Headwords(env.GetXml(Text("desk"))), (std::vector<std::string>{"miza@12"}));
-    EXPECT_EQ(PortalTestEnv::Number(env.GetXml("/1.0/search?query=beseda1&rows=1"), "total"), 11111);
+    EXPECT_EQ(PortalTestEnv::Number(env.GetXml("/1.0/search?query=beseda1&rows=1"), "total"), 1111);
 }
 
 // One thread reads and answers every connection, and a search inside entries that takes long

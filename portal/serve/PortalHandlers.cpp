@@ -172,7 +172,7 @@ void PortalHandlers::ErrorPage(HttpResponse& res) {
     const char* message = res.status == 404   ? "no such path"
                           : res.status == 413 ? "request too large"
                           : res.status == 431 ? "request head too large"
-                          : res.status == 503 ? "too many connections"
+                          : res.status == 503 ? "the portal is busy; try again shortly"
                                               : "bad request";
     Fail(res, res.status, message);
 }

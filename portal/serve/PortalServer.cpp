@@ -80,6 +80,7 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     http.threads = m_options.threads;
     http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
     http.costlyThreads = m_options.costlyThreads;
+    http.costlyQueueLimit = m_options.costlyQueueLimit;
     http.afterFirstAnswer = [this] { TouchIndex(); };
     HttpExchange::Options exchange;
     exchange.costly = &PortalHandlers::Costly;

@@ -45,6 +45,8 @@ public:
         // may take.
         int costlyThreads = 0;
         std::chrono::milliseconds textBudget = std::chrono::milliseconds(1000);
+        // How long such a request may wait for one of those threads before it gets 503.
+        std::chrono::milliseconds costlyQueueLimit = std::chrono::milliseconds(10'000);
         // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
         std::string spellingDir = "/usr/share/hunspell";
     };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -80,6 +82,30 @@ TEST(CostlyRequestTest, ACostlySearchHoldsUpNoSearchForAHeadword) {
         EXPECT_EQ(costly.Answer(0ms), "") << "the costly search was answered before search " << i;
     }
     EXPECT_EQ(SocketClient::Status(costly.Answer(120s)), 200);
+}
+
+// Costly requests wait for their threads in turn; one that waited past the limit is told to
+// come back rather than worked on for a client that has likely left.
+TEST(CostlyRequestTest, ACostlyRequestThatWaitedTooLongIsToldToComeBack) {
+    PortalTestEnv env;
+    PortalServer::Options options;
+    options.costlyThreads = 1;
+    options.textBudget = 120s;
+    options.costlyQueueLimit = 300ms;
+    env.Start(env.MakeEntryStore(CommonWordEntries()), options);
+    const int port = env.Server().Port();
+    SocketClient costly(port);
+    ASSERT_TRUE(costly.Send("GET " + Text(kCostly) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::this_thread::sleep_for(50ms);
+    SocketClient waiting(port);
+    ASSERT_TRUE(waiting.Send("GET " + Text("desk") + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string answer = waiting.Answer(120s);
+    EXPECT_EQ(SocketClient::Status(answer), 503) << answer;
+    EXPECT_NE(answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("<message>the portal is busy; try again shortly</message>"), std::string::npos) << answer;
+    EXPECT_EQ(SocketClient::Status(costly.Answer(120s)), 200);
+    // With the thread free again, the same search is answered.
+    EXPECT_EQ(PortalTestEnv::Headwords(env.GetXml(Text("desk"))), (std::vector<std::string>{"miza@12"}));
 }
 
 } // namespace

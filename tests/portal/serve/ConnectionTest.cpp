@@ -147,8 +147,8 @@ TEST(ConnectionTest, PastTheConnectionLimitANewConnectionIsToldToComeBackLater) 
 }
 
 // Connections that wait, after an answer or before their first request, hold no thread: with
-// the default threads (twice the cores) `serve` has as few threads with hundreds of them open,
-// and answers others at once.
+// the default threads (twice the cores, and as many as cores, at most 4, for costly requests)
+// `serve` has as few threads with hundreds of them open, and answers others at once.
 TEST(ConnectionTest, IdleConnectionsHoldNoThreads) {
     PortalTestEnv env;
     ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", env.MakeTableStore(), "--port", "0"});
@@ -170,7 +170,9 @@ TEST(ConnectionTest, IdleConnectionsHoldNoThreads) {
         EXPECT_EQ(Status(client.Answer(4000ms)), 200) << "request " << i;
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    EXPECT_LE(Threads(portal.Pid()), 2 * cores + 1) << "with " << idle.size() << " idle connections";
+    // One more while the index file is mapped in after the first answer.
+    EXPECT_LE(Threads(portal.Pid()), 2 * cores + std::clamp(cores, 1, 4) + 1)
+        << "with " << idle.size() << " idle connections";
     int closed = 0;
     for (auto& client : idle) {
         closed += client->Closed(0ms);

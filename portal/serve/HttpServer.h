@@ -24,9 +24,10 @@ public:
         // The threads that read requests, answer them and write the answers.
         int threads = 4;
         // The threads that answer costly requests, and how much lower their priority is (the
-        // nice value they add): a cheap request then takes a core from them at once.
+        // nice value they add): a cheap request then takes a core from them at once. Not much
+        // lower: beside busy programs of nice 0, a thread of nice 10 gets a tenth of their share.
         int costlyThreads = 2;
-        int costlyNice = 10;
+        int costlyNice = 5;
         // A costly request that waited this long for a thread is answered 503 without being
         // worked on: its client has likely given up, and the queue must not grow without end.
         std::chrono::milliseconds costlyQueueLimit{10'000};

@@ -315,6 +315,9 @@ std::map<std::string, std::string> Answers(const std::string& db) {
     const int port = portal.Port();
     EXPECT_GT(port, 0) << portal.Output();
     httplib::Client client("127.0.0.1", port);
+    // The first suggestions read the spelling dictionaries of eight languages, seconds of work
+    // on a loaded machine; an answer is awaited, not timed.
+    client.set_read_timeout(120, 0);
     std::map<std::string, std::string> answers;
     for (const std::string& path : EveryKindOfRequest()) {
         const auto answer = client.Get(path.c_str());
@@ -465,6 +468,15 @@ TEST(StoreFaultTest, ServeRefusesAnIndexFileThatIsMissingCutShortDamagedOrAnothe
     }
 }
 
+// Whether a child process runs, and has not ended unawaited (which signal 0 cannot tell).
+bool Alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'Z';
+}
+
 // The large arrays are not read at start (that would cost what the index file saves), so damage
 // inside them is found by `check`, and until then `serve` must keep to the file: every request
 // gets an answer, wrong perhaps, and the process lives on. Each section is filled with noise;
@@ -532,13 +544,15 @@ TEST(StoreFaultTest, DamageInsideTheIndexArraysNeverCrashesServeAndCheckFindsIt)
         const int port = portal.Port();
         ASSERT_GT(port, 0) << portal.Output();
         httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(120, 0); // see Answers()
         for (const std::string& path : EveryKindOfRequest()) {
             const auto answer = client.Get(path.c_str());
-            ASSERT_TRUE(answer) << path << ": no answer";
+            ASSERT_TRUE(answer) << path << ": no answer, "
+                                << (Alive(portal.Pid()) ? "serve still runs" : "serve ended");
             EXPECT_TRUE(answer->status == 200 || answer->status == 400 || answer->status == 404)
                 << path << " " << answer->status;
         }
-        EXPECT_EQ(kill(portal.Pid(), 0), 0);
+        EXPECT_TRUE(Alive(portal.Pid()));
 
         const auto [status, output] = RunPortal({"check", "--db", db});
         EXPECT_EQ(status, 1) << output;

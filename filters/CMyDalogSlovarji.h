@@ -61,7 +61,9 @@ public:
     };
     static constexpr int MinWidth = 770;
     static constexpr int MinHeight = 400;
-    static constexpr int TypeCount = 9;
+    static constexpr int TypeCount = 10;
+    // The type of the reader's own dictionaries in the dictionary list, which item 9 shows.
+    static constexpr int UserType = 3;
 
     // `api` holds the catalogue, the filters, the current selection and the settings store.
     CMyDalogSlovarji(CPortalApi& api, CFilterEditorHost& host, QWidget* parent = nullptr);
@@ -78,7 +80,7 @@ public:
 
     // Names compare as UTF-16 code units: "Z" < "a" < "Č".
     static bool NameLess(const QString& a, const QString& b);
-    // Whether a dictionary meets the rule of type chooser item `item`; nothing meets an item outside 0..8.
+    // Whether a dictionary meets the rule of type chooser item `item`; nothing meets an item outside 0..9.
     static bool MatchesTypeRule(const CSlovar& dictionary, int item);
     static QString TypeText(int item);
     // "name - author", as both lists show a dictionary.

@@ -31,6 +31,7 @@ const std::array<QString, CMyDalogSlovarji::TypeCount> kTypeTexts{
     QStringLiteral("Enojezični terminološki"),
     QStringLiteral("Večjezični splošni"),
     QStringLiteral("Večjezični terminološki"),
+    QStringLiteral("Uporabniški slovar"),
 };
 
 // Height the open list of a chooser may take below its box.
@@ -70,6 +71,8 @@ bool CMyDalogSlovarji::MatchesTypeRule(const CSlovar& dictionary, int item) {
         return lingualism == 2 && type == 1;
     case 8:
         return lingualism == 2 && type == 2;
+    case 9:
+        return type == UserType;
     default:
         return false;
     }

@@ -12,6 +12,7 @@ namespace {
 const QColor kGeneral(0, 110, 240);
 const QColor kTerminological(250, 135, 0);
 const QColor kPlus(128, 128, 128);
+const QColor kUser(40, 150, 70);
 
 struct Square {
     bool general = true;
@@ -36,6 +37,17 @@ void DrawSquare(QPainter& painter, qreal left, const Square& square) {
     painter.fillPath(path, square.general ? kGeneral : kTerminological);
 }
 
+// The reader's own dictionaries: a green square with a white figure, the sign of the user.
+void DrawUser(QPainter& painter) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(kFirstLeft, kTop, kSide, kSide), 3, 3);
+    painter.fillPath(path, kUser);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(kFirstLeft + kSide / 2, kTop + 4.5), 2.5, 2.5);
+    painter.drawChord(QRectF(kFirstLeft + 2.5, kTop + 8.5, kSide - 5, 10), 0, 180 * 16);
+}
+
 void DrawPlus(QPainter& painter) {
     painter.fillRect(QRectF(17, 7, 6, 2), kPlus);
     painter.fillRect(QRectF(19, 5, 2, 6), kPlus);
@@ -56,6 +68,15 @@ void CTypePicture::Draw(QPainter& painter, const QRectF& target, int item) {
         {{true, true}},
         {{false, true}},
     }};
+    if (item == 9) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / Width, target.height() / Height);
+        DrawUser(painter);
+        painter.restore();
+        return;
+    }
     if (item < 0 || item >= int(kPictures.size()) || kPictures[size_t(item)].empty())
         return;
     const std::vector<Square>& squares = kPictures[size_t(item)];

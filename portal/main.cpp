@@ -1,6 +1,7 @@
 // besedko-portal: the local portal service (import, synth, serve, status, check).
 #include "portal/import/Importer.h"
 #include "portal/import/SynthGenerator.h"
+#include "portal/import/UserCatalogue.h"
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/InstalledData.h"
 #include "portal/serve/PortalServer.h"
@@ -17,14 +18,16 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const kUsage =
     "Usage:\n"
-    "  besedko-portal import --db FILE [--catalogue FILE] [--dictd-dir DIR] [--quiet]\n"
+    "  besedko-portal import --db FILE [--catalogue FILE] [--dictd-dir DIR] [--dictionaries DIR]\n"
+    "                        [--add PATH…] [--quiet]\n"
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
-    "  besedko-portal status --db FILE\n"
+    "  besedko-portal status --db FILE [--dictionaries DIR]\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
@@ -32,12 +35,15 @@ const char* const kUsage =
     "                       [--wordnet-dir DIR] [--log]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
+    "--dictionaries DIR: the reader's own StarDict, DSL and XDXF dictionaries, at any depth;\n"
+    "--add PATH…: more of them (files or folders), kept for the next imports.\n"
     "With --port 0 the service picks a free port and prints it.\n"
     "status exits with 0 when serve can serve the store as it is, else with 1 and the reason.\n";
 
 struct Arguments {
     std::map<std::string, std::string> values;
     std::map<std::string, bool> flags;
+    std::vector<std::string> add; // the paths after --add
 };
 
 bool Parse(int argc, char** argv, Arguments& args) {
@@ -50,6 +56,16 @@ bool Parse(int argc, char** argv, Arguments& args) {
         }
         if (isFlag) {
             args.flags[name] = true;
+            continue;
+        }
+        if (name == "--add") {
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                args.add.emplace_back(argv[++i]);
+            }
+            if (args.add.empty()) {
+                std::fprintf(stderr, "besedko-portal: --add needs at least one path\n");
+                return false;
+            }
             continue;
         }
         if (name.rfind("--", 0) != 0 || i + 1 >= argc) {
@@ -167,12 +183,20 @@ int Serve(const Arguments& args) {
     return 0;
 }
 
-// Whether `serve` takes the store as it is: the checks of its start, nothing served.
+// Whether `serve` takes the store as it is: the checks of its start, nothing served; with
+// --dictionaries, also whether the store holds the own dictionaries that are there now.
 int Status(const Arguments& args) {
     const std::string db = Need(args, "--db");
     try {
         StoreCheck::Verify(db);
         const SearchIndex index(db);
+        if (args.values.count("--dictionaries")) {
+            const UserCatalogue kept = UserCatalogue::Load(UserCatalogue::FileFor(db));
+            std::vector<std::string> ignored;
+            if (!kept.SameFiles(kept.Current(Value(args, "--dictionaries"), {}, ignored))) {
+                throw std::runtime_error("the own dictionaries changed since the last import");
+            }
+        }
         std::printf("%s: current (format %u), %u headwords in %zu dictionaries\n", db.c_str(), StoreFormat::kVersion,
                     index.Count(), index.Dictionaries().size());
         return 0;
@@ -216,11 +240,20 @@ int main(int argc, char** argv) {
     try {
         const bool progress = args.flags.count("--quiet") == 0;
         if (command == "import") {
-            const auto result =
-                Importer::Run(Need(args, "--db"), Value(args, "--catalogue", InstalledData::DefaultCatalogue()),
-                              progress, Value(args, "--dictd-dir", "/usr/share/dictd"));
+            Importer::Options options;
+            options.showProgress = progress;
+            options.reportProblems = true;
+            options.dictdDir = Value(args, "--dictd-dir", "/usr/share/dictd");
+            options.dictionariesDir = Value(args, "--dictionaries");
+            options.add = args.add;
+            const auto result = Importer::Run(Need(args, "--db"),
+                                              Value(args, "--catalogue", InstalledData::DefaultCatalogue()), options);
             std::printf("imported %d dictionaries, %llu entries\n", result.dictionaries,
                         static_cast<unsigned long long>(result.entries));
+            if (result.ownDictionaries > 0 || result.refused > 0) {
+                std::printf("own dictionaries: %d imported, %d left out, %llu sounds and pictures left out\n",
+                            result.ownDictionaries, result.refused, static_cast<unsigned long long>(result.resources));
+            }
             return 0;
         }
         if (command == "synth") {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -252,6 +253,8 @@ void Startup(benchmark::State& state, bool cold, int threads) {
     double resident = 0;
     double proportional = 0;
     double search = 0;
+    double wildcard = 0;
+    double proportionalLater = 0;
     int running = 0;
     std::vector<double> seconds;
     for (auto _ : state) {
@@ -271,6 +274,12 @@ void Startup(benchmark::State& state, bool cold, int threads) {
         proportional = portal.ProportionalMegabytes();
         running = portal.Threads();
         search += portal.TimeRequest("/1.0/search?licenceKey=k&query=ka&start=0&rows=200");
+        // A user who comes a little later: a leading wildcard reads the letter index's sets,
+        // which no earlier request read, in the handler (Server-Timing).
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        httplib::Client client("127.0.0.1", portal.Port());
+        wildcard += Request(client, "/1.0/search?licenceKey=k&query=%2Aka&start=0&rows=200").serverMs;
+        proportionalLater = portal.ProportionalMegabytes();
     }
     std::sort(seconds.begin(), seconds.end());
     state.counters["median_ms"] = seconds.empty() ? 0 : seconds[seconds.size() / 2] * 1000;
@@ -278,6 +287,8 @@ void Startup(benchmark::State& state, bool cold, int threads) {
     state.counters["pss_MB"] = proportional;
     state.counters["threads"] = running;
     state.counters["first_search_ms"] = search / static_cast<double>(std::max<size_t>(seconds.size(), 1));
+    state.counters["wildcard_after_2s_ms"] = wildcard / static_cast<double>(std::max<size_t>(seconds.size(), 1));
+    state.counters["pss_after_2s_MB"] = proportionalLater;
     std::error_code none;
     const auto index = std::filesystem::file_size(db + ".index", none);
     state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(db)) / 1e6;

@@ -76,7 +76,8 @@ std::vector<Catalogue::Item> Catalogue::Load(const std::string& path, const std:
             throw std::runtime_error(where + ": expected 7 or 8 tab-separated fields");
         }
         Item item;
-        item.info.id = ParseInt(fields[0], 1, 65535, where);
+        // 60000 and above are the ids of the reader's own dictionaries.
+        item.info.id = ParseInt(fields[0], 1, 59999, where);
         if (!ids.insert(item.info.id).second) {
             throw std::runtime_error(where + ": dictionary id " + fields[0] + " is used twice");
         }

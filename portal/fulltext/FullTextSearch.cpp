@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <stdexcept>
 #include <utility>
 
@@ -92,6 +93,18 @@ void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* 
     collector->keys->push_back(TextRelevance::SortKey(score, rank));
 }
 
+// The processor time this thread has spent, in nanoseconds.
+int64_t ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// How many steps of SQLite's machine pass between two looks at the clock: the index's reads of
+// its pages are steps too, so even a search that finds nothing for a long while looks every
+// few milliseconds.
+constexpr int kStepsBetweenLooks = 1000;
+
 } // namespace
 
 class FullTextSearch::Connection {
@@ -119,6 +132,7 @@ public:
             throw std::runtime_error(std::string("cannot register ") + kCollectFunction + ": " +
                                      sqlite3_errmsg(handle));
         }
+        sqlite3_progress_handler(handle, kStepsBetweenLooks, &Connection::Progress, this);
         const std::string table = FullTextTable::Name;
         m_hits = std::make_unique<SqliteDb::Statement>(m_db.Prepare("SELECT 1 FROM " + table + " WHERE " + table +
                                                                     " MATCH ?1 AND " + kCollectFunction + "(" + table +
@@ -162,9 +176,24 @@ public:
         return words;
     }
 
+    // From now on the statements of this connection stop once `budget` more processor time of
+    // this thread is spent; Spent() then tells why they threw.
+    void StartBudget(std::chrono::milliseconds budget) {
+        m_spent = false;
+        m_deadline = ThreadCpuNanoseconds() + std::chrono::duration_cast<std::chrono::nanoseconds>(budget).count();
+    }
+    void EndBudget() { m_deadline = 0; }
+    bool Spent() const { return m_spent; }
+
     uint64_t Count(const std::string& expression) {
         m_count->Bind(1, expression);
-        const uint64_t count = m_count->Step() ? static_cast<uint64_t>(m_count->Int(0)) : 0;
+        uint64_t count = 0;
+        try {
+            count = m_count->Step() ? static_cast<uint64_t>(m_count->Int(0)) : 0;
+        } catch (...) {
+            m_count->Reset();
+            throw;
+        }
         m_count->Reset();
         return count;
     }
@@ -182,7 +211,19 @@ public:
     }
 
 private:
+    // SQLite's progress handler: a value other than 0 interrupts the running statement.
+    static int Progress(void* self) {
+        auto* connection = static_cast<Connection*>(self);
+        if (connection->m_deadline == 0 || ThreadCpuNanoseconds() < connection->m_deadline) {
+            return 0;
+        }
+        connection->m_spent = true;
+        return 1;
+    }
+
     SqliteDb m_db;
+    int64_t m_deadline = 0; // of this thread's processor time; 0: none
+    bool m_spent = false;
     fts5_tokenizer m_tokenizer{};
     Fts5Tokenizer* m_tokenizerInstance = nullptr;
     std::unique_ptr<SqliteDb::Statement> m_hits;
@@ -191,8 +232,9 @@ private:
     std::vector<uint64_t> m_scratch;
 };
 
-FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, size_t cacheResults, size_t cacheRanks)
-    : m_cache(cacheResults, cacheRanks) {
+FullTextSearch::FullTextSearch(const std::string& dbPath, size_t connections, std::chrono::milliseconds budget,
+                               size_t cacheResults, size_t cacheBytes)
+    : m_budget(budget), m_cache(cacheResults, cacheBytes) {
     bool exists = false;
     try {
         SqliteDb db(dbPath, SqliteDb::Mode::ReadOnly);
@@ -251,15 +293,6 @@ FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchI
         return result;
     }
 
-    // With one phrase its weight is the same for every text; with more, each is weighed by how
-    // many texts have it.
-    std::vector<uint64_t> textsWith(query.Phrases().size(), 0);
-    if (textsWith.size() > 1) {
-        for (size_t i = 0; i < textsWith.size(); ++i) {
-            textsWith[i] = connection.Count(query.PhraseExpression(i));
-        }
-    }
-    const TextRelevance relevance(m_texts, m_averageWords, textsWith);
     std::vector<char> member;
     if (!all) {
         member.assign(index.Dictionaries().size(), 0);
@@ -270,13 +303,35 @@ FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchI
         }
     }
     Collector collector;
-    collector.index = &index;
-    collector.member = all ? nullptr : &member;
-    collector.relevance = &relevance;
-    collector.phrases.resize(query.Phrases().size());
-    collector.keys = &connection.Keys();
-    collector.keys->clear();
-    connection.Collect(query.Expression(), collector);
+    connection.StartBudget(m_budget);
+    try {
+        // With one phrase its weight is the same for every text; with more, each is weighed by
+        // how many texts have it.
+        std::vector<uint64_t> textsWith(query.Phrases().size(), 0);
+        if (textsWith.size() > 1) {
+            for (size_t i = 0; i < textsWith.size(); ++i) {
+                textsWith[i] = connection.Count(query.PhraseExpression(i));
+            }
+        }
+        const TextRelevance relevance(m_texts, m_averageWords, textsWith);
+        collector.index = &index;
+        collector.member = all ? nullptr : &member;
+        collector.relevance = &relevance;
+        collector.phrases.resize(query.Phrases().size());
+        collector.keys = &connection.Keys();
+        collector.keys->clear();
+        connection.Collect(query.Expression(), collector);
+    } catch (const std::runtime_error&) {
+        connection.EndBudget();
+        if (!connection.Spent()) {
+            throw;
+        }
+        connection.TrimBuffers();
+        result.status = Result::Status::TooCostly;
+        result.ranks = std::make_shared<const std::vector<uint32_t>>();
+        return result;
+    }
+    connection.EndBudget();
 
     std::vector<uint64_t>& keys = connection.Keys();
     if (collector.ascending) {

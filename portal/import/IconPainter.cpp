@@ -34,7 +34,16 @@ std::string IconPainter::Paint(const DictionaryInfo& info) {
     const QRectF front = info.lingualism == 2 ? QRectF(0.5, 4.5, 11, 11) : QRectF(1.5, 1.5, 13, 13);
     painter.setPen(dark);
     painter.setBrush(base);
-    if (info.type == 2) {
+    if (info.type == 3) {
+        // The reader's own dictionary: a figure on the page, the sign of the user.
+        painter.drawRoundedRect(front, 2, 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const QPointF c = front.center();
+        const qreal w = front.width();
+        painter.drawEllipse(QPointF(c.x(), front.top() + w * 0.33), w * 0.17, w * 0.17);
+        painter.drawChord(QRectF(c.x() - w * 0.33, front.top() + w * 0.58, w * 0.66, w * 0.7), 0, 180 * 16);
+    } else if (info.type == 2) {
         painter.drawEllipse(front);
         painter.setBrush(Qt::white);
         const QPointF c = front.center();

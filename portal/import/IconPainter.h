@@ -6,7 +6,7 @@
 
 // Draws a 16×16 PNG icon for a dictionary from shapes only (no text, no display needed):
 // the colour comes from the id, a book for general and a gear-like disc for terminological
-// dictionaries, and a second page for multilingual ones.
+// dictionaries, a figure for the reader's own, and a second page for multilingual ones.
 class IconPainter {
 public:
     static std::string Paint(const DictionaryInfo& info);

@@ -4,6 +4,8 @@
 #include "portal/dictd/DictdSource.h"
 #include "portal/format/EntryFormatter.h"
 #include "portal/import/IconPainter.h"
+#include "portal/import/OwnDictionaries.h"
+#include "portal/import/UserCatalogue.h"
 #include "portal/store/StoreWriter.h"
 #include "portal/text/TextFolding.h"
 
@@ -42,11 +44,33 @@ private:
 
 Importer::Result Importer::Run(const std::string& dbPath, const std::string& cataloguePath, bool showProgress,
                                const std::string& dictdDir) {
-    const std::vector<Catalogue::Item> items = Catalogue::Load(cataloguePath, dictdDir);
-    ProgressLine progress(showProgress);
+    Options options;
+    options.showProgress = showProgress;
+    options.dictdDir = dictdDir;
+    return Run(dbPath, cataloguePath, options);
+}
+
+Importer::Result Importer::Run(const std::string& dbPath, const std::string& cataloguePath, const Options& options) {
+    const std::vector<Catalogue::Item> items = Catalogue::Load(cataloguePath, options.dictdDir);
+    Result result;
+    const auto problem = [&](const std::string& line) {
+        result.problems.push_back(line);
+        if (options.reportProblems) {
+            std::fprintf(stderr, "besedko-portal: %s\n", line.c_str());
+        }
+    };
+    // What the user catalogue will hold once this import has succeeded, not before: a failed
+    // import must leave the store and the catalogue that describes it as they were.
+    const std::string userFile = UserCatalogue::FileFor(dbPath);
+    std::vector<std::string> found;
+    const UserCatalogue own = UserCatalogue::Load(userFile).Current(options.dictionariesDir, options.add, found);
+    for (const std::string& line : found) {
+        problem(line);
+    }
+
+    ProgressLine progress(options.showProgress);
     StoreWriter writer(
         dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) { progress.Show(stage, done, total); });
-    Result result;
     for (const Catalogue::Item& item : items) {
         std::string icon = item.iconPath.empty() ? std::string() : IconPainter::LoadPng(item.iconPath);
         if (icon.empty()) {
@@ -81,6 +105,32 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
         result.entries += entryId;
         ++result.dictionaries;
     }
+    for (const UserCatalogue::Item& item : own.Items()) {
+        if (!item.present) {
+            continue;
+        }
+        const std::string stage = std::to_string(item.id) + " " + item.path;
+        try {
+            std::vector<std::string> damage;
+            const OwnDictionaries::Counts counts = OwnDictionaries::Import(
+                item, writer, damage, [&](uint64_t entries) { progress.Show(stage, entries, entries + 1); });
+            progress.Show(stage, counts.entries, counts.entries);
+            for (const std::string& line : damage) {
+                problem(line);
+            }
+            result.entries += counts.entries;
+            result.resources += counts.resources;
+            result.ownTextBytes += counts.textBytes;
+            ++result.ownDictionaries;
+            ++result.dictionaries;
+        } catch (const std::runtime_error& e) {
+            problem(std::string(e.what()) + "; left out");
+            ++result.refused;
+        }
+    }
     writer.Finish();
+    if (!own.Items().empty()) {
+        own.Save(userFile);
+    }
     return result;
 }

@@ -38,8 +38,8 @@ void SortUnique(std::vector<uint32_t>& ranks, uint32_t total) {
 
 } // namespace
 
-QueryEngine::QueryEngine(const SearchIndex& index, size_t cacheResults, size_t cacheRanks)
-    : m_index(index), m_cache(cacheResults, cacheRanks) {}
+QueryEngine::QueryEngine(const SearchIndex& index, size_t cacheResults, size_t cacheBytes)
+    : m_index(index), m_cache(cacheResults, cacheBytes) {}
 
 QueryEngine::Selection QueryEngine::Select(const std::vector<int64_t>& ids) const {
     Selection selection;
@@ -78,14 +78,17 @@ std::shared_ptr<const HitList> QueryEngine::Find(std::string_view query, const S
     }
     ResultCache::Ranks ranks = m_cache.Get(key);
     if (!ranks) {
-        ranks = Build(folded, selection);
+        auto built = Build(folded, selection);
+        // Room reserved for every candidate, or left by growing, is given back before the
+        // result is kept: of a prefix in one dictionary of fifty, most of it.
+        built->shrink_to_fit();
+        ranks = std::move(built);
         m_cache.Put(key, ranks);
     }
     return std::make_shared<RankVectorHits>(std::move(ranks));
 }
 
-std::shared_ptr<const std::vector<uint32_t>> QueryEngine::Build(const std::string& folded,
-                                                                const Selection& selection) const {
+std::shared_ptr<std::vector<uint32_t>> QueryEngine::Build(const std::string& folded, const Selection& selection) const {
     std::vector<char> member(m_index.Dictionaries().size(), selection.all ? 1 : 0);
     for (size_t i : selection.indexes) {
         member[i] = 1;

@@ -22,7 +22,8 @@ public:
         bool all = true;
     };
 
-    explicit QueryEngine(const SearchIndex& index, size_t cacheResults = 256, size_t cacheRanks = 32'000'000);
+    // `cacheBytes`: what the cached results may take together.
+    explicit QueryEngine(const SearchIndex& index, size_t cacheResults = 256, size_t cacheBytes = 128 << 20);
 
     // The dictionaries a request covers: none given covers all; unknown ids are ignored.
     Selection Select(const std::vector<int64_t>& ids) const;
@@ -34,7 +35,7 @@ public:
     ResultCache& Cache() { return m_cache; }
 
 private:
-    std::shared_ptr<const std::vector<uint32_t>> Build(const std::string& folded, const Selection& selection) const;
+    std::shared_ptr<std::vector<uint32_t>> Build(const std::string& folded, const Selection& selection) const;
     // The stretch [first, last) of ranks whose headwords may begin with `literal`.
     std::pair<uint32_t, uint32_t> RankRange(const std::string& literal) const;
 

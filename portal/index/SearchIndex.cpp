@@ -84,6 +84,14 @@ SearchIndex::SearchIndex(const std::string& dbPath) {
 
 SearchIndex::~SearchIndex() = default;
 
+void SearchIndex::TouchPages(const std::atomic<bool>& stop) const {
+    m_file->Touch(stop);
+}
+
+size_t SearchIndex::FileBytes() const {
+    return m_file->Size();
+}
+
 int SearchIndex::DictionaryIndex(int64_t id) const {
     if (id < 0 || static_cast<uint64_t>(id) >= m_idToIndex.size()) {
         return -1;

@@ -6,6 +6,7 @@
 #include "portal/text/SlovenianCollator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -58,6 +59,15 @@ public:
     // First rank whose headword sorts at or after `text` in the global order (Count() if none).
     uint32_t LowerBoundRank(std::string_view text) const;
     const GramIndex& Grams() const { return *m_grams; }
+    // The folded text of a word start's headword from the word on (cut to the headword).
+    std::string_view Suffix(const WordStart& w) const {
+        const std::string_view folded = Folded(w.rank);
+        return folded.substr(std::min<size_t>(w.offset, folded.size()));
+    }
+
+    // Maps the whole index file into the process (IndexFile::Touch), until done or `stop`.
+    void TouchPages(const std::atomic<bool>& stop) const;
+    size_t FileBytes() const;
 
     // What the import that made the store named it (StoreCheck::Identity).
     uint64_t Identity() const { return m_identity; }
@@ -72,10 +82,6 @@ private:
         const size_t end = std::min<size_t>(offsets[rank + 1], pool.size());
         const size_t begin = std::min<size_t>(offsets[rank], end);
         return pool.substr(begin, end - begin);
-    }
-    std::string_view Suffix(const WordStart& w) const {
-        const std::string_view folded = Folded(w.rank);
-        return folded.substr(std::min<size_t>(w.offset, folded.size()));
     }
 
     std::vector<DictionaryInfo> m_dictionaries;

@@ -38,6 +38,58 @@ bool HasToken(std::string_view field, std::string_view token) {
     return false;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// Whether the body's length can be told: no Transfer-Encoding, or one whose last coding is
+// chunked. Any other last coding leaves the body's end unknown, and with it where the next
+// request would begin.
+bool FramingKnown(const HttpRequest& request) {
+    const std::string* last = nullptr;
+    for (const auto& [name, value] : request.headers) {
+        if (SameName(name, "Transfer-Encoding")) {
+            last = &value;
+        }
+    }
+    if (!last) {
+        return true;
+    }
+    std::string_view coding = *last;
+    if (const size_t comma = coding.rfind(','); comma != std::string_view::npos) {
+        coding.remove_prefix(comma + 1);
+    }
+    while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) {
+        coding.remove_prefix(1);
+    }
+    while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) {
+        coding.remove_suffix(1);
+    }
+    return SameName(coding, "chunked");
+}
+
+// The length of the UTF-8 sequence at the start of `text` that stands for a printable
+// character (not a C1 control), or 0.
+size_t PrintableUtf8(std::string_view text) {
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto follows = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF && follows(1)) {
+        return lead == 0xC2 && byte(1) < 0xA0 ? 0 : 2; // U+0080 to U+009F are controls
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && follows(1) && follows(2)) {
+        const bool overlong = lead == 0xE0 && byte(1) < 0xA0;
+        const bool surrogate = lead == 0xED && byte(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4 && follows(1) && follows(2) && follows(3)) {
+        const bool overlong = lead == 0xF0 && byte(1) < 0x90;
+        const bool beyond = lead == 0xF4 && byte(1) >= 0x90;
+        return overlong || beyond ? 0 : 4;
+    }
+    return 0;
+}
+
 bool KnownMethod(std::string_view method) {
     static const std::string_view kMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
     return std::find(std::begin(kMethods), std::end(kMethods), method) != std::end(kMethods);
@@ -51,6 +103,9 @@ HttpExchange::HttpExchange(Options options, Handler handler, ErrorPage errorPage
 HttpExchange::Answer HttpExchange::Respond(HttpRequest request, std::string_view target, unsigned version,
                                            unsigned served) const {
     if (version != 10 && version != 11) {
+        return Refuse(400);
+    }
+    if (!FramingKnown(request)) {
         return Refuse(400);
     }
     const std::string connection = request.Header("Connection");
@@ -90,8 +145,8 @@ HttpExchange::Answer HttpExchange::Refuse(int status, const HttpResponse::Fields
     return Finish(unknown, std::move(response), false, false, false);
 }
 
-HttpExchange::Answer HttpExchange::Finish(const HttpRequest& request, HttpResponse response, bool keepAlive,
-                                          bool head, bool version10) const {
+HttpExchange::Answer HttpExchange::Finish(const HttpRequest& request, HttpResponse response, bool keepAlive, bool head,
+                                          bool version10) const {
     Answer answer;
     answer.status = response.status;
     answer.keepAlive = keepAlive;
@@ -117,9 +172,46 @@ HttpExchange::Answer HttpExchange::Finish(const HttpRequest& request, HttpRespon
     }
     if (m_options.logRequests) {
         // The path only: the query string may hold the key.
-        std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), answer.status);
+        const std::string line =
+            LogText(request.method) + ' ' + LogText(request.path) + ' ' + std::to_string(answer.status) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     return answer;
+}
+
+bool HttpExchange::Costly(std::string_view target) const {
+    if (!m_options.costly) {
+        return false;
+    }
+    HttpRequest request;
+    return request.SetTarget(target) && m_options.costly(request);
+}
+
+bool HttpExchange::WantsContinue(const HttpRequest& request, unsigned version) {
+    return version == 11 && HasToken(request.Header("Expect"), "100-continue");
+}
+
+std::string HttpExchange::LogText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const size_t length = c >= 0x80 ? PrintableUtf8(text.substr(i)) : 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            static const char kDigits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+            ++i;
+        }
+    }
+    return out;
 }
 
 bool HttpExchange::IsByteRange(std::string_view value) {

@@ -16,10 +16,16 @@ public:
     // Writes the body of an error answer that the server gives itself (the status is set).
     using ErrorPage = std::function<void(HttpResponse&)>;
 
+    // Whether a request costs much more than most (see Costly()).
+    using Classifier = std::function<bool(const HttpRequest&)>;
+
     struct Options {
-        int keepAliveSeconds = 30; // how long an idle connection is kept, as the answers announce it
+        int keepAliveSeconds = 30;   // how long an idle connection is kept, as the answers announce it
         unsigned maxRequests = 1000; // answers on one connection; the last one closes it
-        bool logRequests = false;    // "METHOD PATH STATUS" on standard error, never the query
+        // "METHOD PATH STATUS" on standard error, never the query; a byte that is not printable
+        // text (a line break, an escape, no UTF-8) is written as \xHH, and so is a backslash.
+        bool logRequests = false;
+        Classifier costly; // none: every request is cheap
     };
 
     // What goes back: the status line's code, every header field in order (Content-Length
@@ -43,9 +49,18 @@ public:
     // 503, …), after which the connection is closed.
     Answer Refuse(int status, const HttpResponse::Fields& extra = {}) const;
 
+    // Whether the request that `target` names is one of those that take much longer than the
+    // rest, which the server answers apart so that they hold up no other.
+    bool Costly(std::string_view target) const;
+
+    // Whether a request of this version with these header fields waits for "100 Continue"
+    // before it sends its body.
+    static bool WantsContinue(const HttpRequest& request, unsigned version);
     // Whether a Range header field is a byte range by the form that has always been accepted
     // (answers are whole all the same; one that is no byte range at all is refused with 416).
     static bool IsByteRange(std::string_view value);
+    // `text` as the request log writes it (see Options::logRequests).
+    static std::string LogText(std::string_view text);
 
 private:
     Answer Finish(const HttpRequest& request, HttpResponse response, bool keepAlive, bool head, bool version10) const;

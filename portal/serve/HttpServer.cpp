@@ -1,10 +1,13 @@
 #include "portal/serve/HttpServer.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -20,6 +23,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -29,8 +33,9 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Connections past the limit that are being told 503; beyond these a new connection is closed
-// at once, since even telling it would take files the served ones need.
+// Connections past the limit that, told 503, read what their clients still send for a while
+// before they close (see kLinger); beyond these a connection that was told is closed at once,
+// since lingering would take files the served ones need.
 constexpr size_t kMaxRefusing = 64;
 // Files the process needs besides its connections: the store's connections, the listening
 // socket, the event queue, standard streams, and the connections being refused.
@@ -40,6 +45,8 @@ constexpr size_t kFirstRead = 512;
 // A closing connection reads what its client still sends for this long, so that the close does
 // not reset the connection and lose the answer before the client has read it.
 constexpr auto kLinger = std::chrono::seconds(1);
+// The interim answer to a request that waits for leave to send its body.
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 using Parser = http::request_parser<http::string_body>;
 using Response = http::response<http::string_body>;
@@ -59,6 +66,23 @@ std::string_view View(boost::beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+std::string Serialize(HttpExchange::Answer answer) {
+    std::ostringstream out;
+    out << ToMessage(std::move(answer));
+    return out.str();
+}
+
+// The method and header fields of a request whose head has been read.
+HttpRequest Head(const Parser& parser) {
+    const auto& message = parser.get();
+    HttpRequest request;
+    request.method = std::string(View(message.method_string()));
+    for (const auto& field : message) {
+        request.headers.emplace_back(std::string(View(field.name_string())), std::string(View(field.value())));
+    }
+    return request;
+}
+
 // The state every connection shares.
 struct Shared {
     Shared(HttpServer::Options o, HttpExchange e) : options(std::move(o)), exchange(std::move(e)) {}
@@ -68,15 +92,14 @@ struct Shared {
     size_t maxConnections = 0;
     std::atomic<size_t> open{0};
     std::atomic<size_t> refusing{0};
+    std::atomic<bool> answered{false};
+    // The costly requests' own threads wait here.
+    asio::io_context costly{1};
+    asio::executor_work_guard<asio::io_context::executor_type> costlyWork = asio::make_work_guard(costly);
 
-    HttpExchange::Answer Answer(Parser& parser, unsigned served) const {
+    HttpExchange::Answer Answer(const Parser& parser, unsigned served) const {
         const auto& message = parser.get();
-        HttpRequest request;
-        request.method = std::string(View(message.method_string()));
-        for (const auto& field : message) {
-            request.headers.emplace_back(std::string(View(field.name_string())), std::string(View(field.value())));
-        }
-        return exchange.Respond(std::move(request), View(message.target()), message.version(), served);
+        return exchange.Respond(Head(parser), View(message.target()), message.version(), served);
     }
 
     // The answer to a request that could not be read, or nothing when none is owed: the client
@@ -85,11 +108,14 @@ struct Shared {
         if (error == http::error::body_limit) {
             return exchange.Refuse(413);
         }
+        if (error == http::error::header_limit) {
+            return exchange.Refuse(431);
+        }
         if (error == http::error::end_of_stream || error == http::error::partial_message ||
             error.category() != http::make_error_code(http::error::bad_method).category()) {
             return std::nullopt;
         }
-        return exchange.Refuse(400); // not HTTP, or a head larger than the limit
+        return exchange.Refuse(400); // not HTTP
     }
 };
 
@@ -111,10 +137,12 @@ public:
         asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
     }
 
-    // Past the connection limit: 503 at once, and the connection closed.
-    void Refuse() {
+    // A connection that has been answered and closed for sending: reads what its client still
+    // sends, for a while, and then closes.
+    void Linger() {
         asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
-            self->Send(self->m_shared.exchange.Refuse(503, {{"Retry-After", "1"}}));
+            self->m_stream.expires_after(kLinger);
+            self->Drain();
         });
     }
 
@@ -135,20 +163,67 @@ private:
     }
 
     // The request's deadline runs from its first byte, so a request that drips in is dropped
-    // however often a byte arrives.
+    // however often a byte arrives. The head comes first: a client that waits for leave to send
+    // its body gets "100 Continue" (one whose body is too large is refused instead).
     void ReadRequest() {
         m_parser.emplace();
         m_parser->header_limit(HttpServer::MaxRequestPart);
         m_parser->body_limit(HttpServer::MaxRequestPart);
         m_stream.expires_after(m_shared.options.requestDeadline);
+        http::async_read_header(
+            m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error, size_t) {
+                if (error) {
+                    self->Fail(error);
+                } else if (self->m_parser->is_done()) {
+                    self->Answer();
+                } else if (HttpExchange::WantsContinue(Head(*self->m_parser), self->m_parser->get().version())) {
+                    self->Continue();
+                } else {
+                    self->ReadBody();
+                }
+            });
+    }
+
+    void Continue() {
+        asio::async_write(m_stream, asio::buffer(kContinue.data(), kContinue.size()),
+                          [self = shared_from_this()](beast::error_code error, size_t) {
+                              if (!error) {
+                                  self->ReadBody();
+                              }
+                          });
+    }
+
+    void ReadBody() {
         http::async_read(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error, size_t) {
             if (error) {
-                if (const auto answer = self->m_shared.Failure(error)) {
-                    self->Send(*answer);
-                }
-                return;
+                self->Fail(error);
+            } else {
+                self->Answer();
             }
-            self->Send(self->m_shared.Answer(*self->m_parser, self->m_served++));
+        });
+    }
+
+    void Fail(const beast::error_code& error) {
+        if (const auto answer = m_shared.Failure(error)) {
+            Send(*answer);
+        }
+    }
+
+    // A costly request waits for one of the costly threads, which answer nothing else; the
+    // answer comes back to this connection's strand to be sent.
+    void Answer() {
+        const unsigned served = m_served++;
+        if (!m_shared.exchange.Costly(View(m_parser->get().target()))) {
+            Send(m_shared.Answer(*m_parser, served));
+            return;
+        }
+        const auto queued = std::chrono::steady_clock::now();
+        asio::post(m_shared.costly, [self = shared_from_this(), served, queued] {
+            const bool late = std::chrono::steady_clock::now() - queued > self->m_shared.options.costlyQueueLimit;
+            HttpExchange::Answer answer = late ? self->m_shared.exchange.Refuse(503, {{"Retry-After", "1"}})
+                                               : self->m_shared.Answer(*self->m_parser, served);
+            asio::dispatch(self->m_stream.get_executor(),
+                           [self, answer = std::move(answer)]() mutable { self->Send(std::move(answer)); });
         });
     }
 
@@ -164,6 +239,9 @@ private:
             self->m_response = {}; // an idle connection keeps no answer
             if (error) {
                 return;
+            }
+            if (self->m_shared.options.afterFirstAnswer && !self->m_shared.answered.exchange(true)) {
+                self->m_shared.options.afterFirstAnswer();
             }
             if (self->m_keepAlive) {
                 if (self->m_buffer.capacity() > 4 * kFirstRead && self->m_buffer.size() == 0) {
@@ -185,11 +263,12 @@ private:
 
     void Drain() {
         m_buffer.consume(m_buffer.size());
-        m_stream.async_read_some(m_buffer.prepare(kFirstRead), [self = shared_from_this()](beast::error_code error, size_t) {
-            if (!error) {
-                self->Drain();
-            }
-        });
+        m_stream.async_read_some(m_buffer.prepare(kFirstRead),
+                                 [self = shared_from_this()](beast::error_code error, size_t) {
+                                     if (!error) {
+                                         self->Drain();
+                                     }
+                                 });
     }
 
     Shared& m_shared;
@@ -245,13 +324,33 @@ struct HttpServer::Impl : Shared {
                 if (open.load() < maxConnections) {
                     ++open;
                     std::make_shared<Connection>(*this, std::move(socket), true)->Start();
-                } else if (refusing.load() < kMaxRefusing) {
-                    ++refusing;
-                    std::make_shared<Connection>(*this, std::move(socket), false)->Refuse();
+                } else {
+                    Refuse(std::move(socket));
                 }
             }
             Accept();
         });
+    }
+
+    // Past the connection limit: 503 at once, written before this returns (a fresh connection
+    // has room for so short an answer), whatever else the client sent, and the connection
+    // closed. Each connection is told, however many come at once.
+    void Refuse(tcp::socket socket) {
+        const std::string answer = Serialize(exchange.Refuse(503, {{"Retry-After", "1"}}));
+        beast::error_code ignored;
+        socket.non_blocking(true, ignored);
+        asio::write(socket, asio::buffer(answer), ignored);
+        socket.shutdown(tcp::socket::shutdown_send, ignored);
+        if (refusing.load() < kMaxRefusing) {
+            ++refusing;
+            std::make_shared<Connection>(*this, std::move(socket), false)->Linger();
+            return;
+        }
+        // No file to spare for lingering: what the client sent so far is read, so that the close
+        // does not reset the connection and lose the answer before the client reads it.
+        char scratch[4096];
+        while (socket.read_some(asio::buffer(scratch), ignored) > 0 && !ignored) {
+        }
     }
 
     asio::io_context io;
@@ -288,10 +387,10 @@ int HttpServer::Bind() {
 }
 
 void HttpServer::Run() {
-    const auto serve = [this] {
+    const auto serve = [](asio::io_context& io) {
         while (true) {
             try {
-                m_impl->io.run();
+                io.run();
                 return;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "besedko-portal: %s\n", e.what());
@@ -300,9 +399,17 @@ void HttpServer::Run() {
     };
     std::vector<std::thread> others;
     for (int i = 1; i < m_impl->options.threads; ++i) {
-        others.emplace_back(serve);
+        others.emplace_back(serve, std::ref(m_impl->io));
     }
-    serve();
+    for (int i = 0; i < std::max(1, m_impl->options.costlyThreads); ++i) {
+        others.emplace_back([this, serve] {
+            // Linux keeps a nice value per thread: only these threads give way.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), m_impl->options.costlyNice);
+            serve(m_impl->costly);
+        });
+    }
+    serve(m_impl->io);
+    m_impl->costly.stop();
     for (std::thread& thread : others) {
         thread.join();
     }
@@ -310,6 +417,7 @@ void HttpServer::Run() {
 
 void HttpServer::Stop() {
     m_impl->io.stop();
+    m_impl->costly.stop();
 }
 
 size_t HttpServer::MaxConnections() const {
@@ -342,10 +450,5 @@ std::string HttpServer::Process(std::string_view request) {
     } else if (error && error != http::error::need_more) {
         answer = m_impl->Failure(error);
     } // else: the request never arrives whole, and its deadline drops the connection
-    if (!answer) {
-        return {};
-    }
-    std::ostringstream out;
-    out << ToMessage(std::move(*answer));
-    return out.str();
+    return answer ? Serialize(std::move(*answer)) : std::string();
 }

@@ -126,9 +126,6 @@ const PortalHandlers::Route PortalHandlers::Routes[] = {
 PortalHandlers::PortalHandlers(Context context) : m_context(std::move(context)) {}
 
 PortalHandlers::Endpoint PortalHandlers::Find(const HttpRequest& req) {
-    if (req.method != "GET" && req.method != "HEAD") {
-        return nullptr;
-    }
     for (const Route& route : Routes) {
         if (req.path == route.path) {
             return route.endpoint;
@@ -150,6 +147,11 @@ void PortalHandlers::Handle(const HttpRequest& req, HttpResponse& res) {
         Fail(res, 404, "no such path");
         return;
     }
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.SetHeader("Allow", "GET, HEAD");
+        Fail(res, 405, "only GET and HEAD are answered here");
+        return;
+    }
     // A fault becomes an error answer, so a bad request never ends a worker.
     const auto started = std::chrono::steady_clock::now();
     try {
@@ -169,9 +171,19 @@ void PortalHandlers::Handle(const HttpRequest& req, HttpResponse& res) {
 void PortalHandlers::ErrorPage(HttpResponse& res) {
     const char* message = res.status == 404   ? "no such path"
                           : res.status == 413 ? "request too large"
-                          : res.status == 503 ? "too many connections"
+                          : res.status == 431 ? "request head too large"
+                          : res.status == 503 ? "the portal is busy; try again shortly"
                                               : "bad request";
     Fail(res, res.status, message);
+}
+
+bool PortalHandlers::Costly(const HttpRequest& req) {
+    if (req.path == "/1.0/search/suggestions") {
+        return true;
+    }
+    const bool search =
+        req.path == "/1.0/search" || req.path == "/1.0/search/entries-after" || req.path == "/1.0/search/entry-index";
+    return search && req.Param("mode") == "text";
 }
 
 bool PortalHandlers::KeyAccepted(const HttpRequest& req, HttpResponse& res) const {
@@ -290,6 +302,11 @@ std::shared_ptr<const std::vector<uint32_t>> PortalHandlers::TextHits(const Http
     if (result.status == FullTextSearch::Result::Status::TooManyPhrases) {
         throw RequestError(400, "a search inside entries takes at most " + std::to_string(FullTextSearch::MaxPhrases) +
                                     " words and phrases");
+    }
+    if (result.status == FullTextSearch::Result::Status::TooCostly) {
+        throw RequestError(503, "this search inside entries needs more work than one request may take (" +
+                                    std::to_string(text.Budget().count()) +
+                                    " ms of processor time); search for rarer words or fewer phrases");
     }
     return result.ranks; // a query without words has no hits
 }

@@ -44,10 +44,14 @@ public:
     explicit PortalHandlers(Context context);
 
     // Answers one request (from any thread): the key check, then the endpoint its path names;
-    // 404 for any other path or a method other than GET and HEAD.
+    // 404 for any other path, 405 for a method other than GET and HEAD.
     void Handle(const HttpRequest& req, HttpResponse& res);
     // The XML error body of an answer the server gives by itself (its status already set).
     static void ErrorPage(HttpResponse& res);
+    // The requests that may take many milliseconds, or seconds, of work: searches inside
+    // entries and suggestions (whose first use reads a spelling dictionary). The server answers
+    // them on threads of their own.
+    static bool Costly(const HttpRequest& req);
 
 private:
     using Endpoint = void (PortalHandlers::*)(const HttpRequest&, HttpResponse&);

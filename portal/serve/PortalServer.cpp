@@ -15,6 +15,8 @@
 #include "portal/suggest/WordAnalysers.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 std::string PortalServer::DefaultSiteDir() {
     return InstalledData::Folder("site");
@@ -24,12 +26,19 @@ int PortalServer::DefaultThreads() {
     return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int PortalServer::DefaultCostlyThreads() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+}
+
 PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.siteDir.empty()) {
         m_options.siteDir = DefaultSiteDir();
     }
     if (m_options.threads <= 0) {
         m_options.threads = DefaultThreads();
+    }
+    if (m_options.costlyThreads <= 0) {
+        m_options.costlyThreads = DefaultCostlyThreads();
     }
     StoreCheck::Verify(m_options.dbPath);
     // The entry reader's and the text search's connections (one for each thread, so that no
@@ -41,8 +50,8 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         try {
             m_reader = std::make_unique<EntryReader>(m_options.dbPath,
                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 16)));
-            m_text = std::make_unique<FullTextSearch>(m_options.dbPath,
-                                                      static_cast<size_t>(std::clamp(m_options.threads, 1, 4)));
+            m_text = std::make_unique<FullTextSearch>(m_options.dbPath, static_cast<size_t>(m_options.costlyThreads),
+                                                      m_options.textBudget);
             m_index = std::make_unique<SearchIndex>(m_options.dbPath);
             if (m_reader->Identity() == m_index->Identity()) {
                 break;
@@ -71,13 +80,18 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     http.port = m_options.port;
     http.threads = m_options.threads;
     http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
+    http.costlyThreads = m_options.costlyThreads;
+    http.costlyQueueLimit = m_options.costlyQueueLimit;
+    http.afterFirstAnswer = [this] { TouchIndex(); };
     HttpExchange::Options exchange;
-    exchange.keepAliveSeconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
+    exchange.costly = &PortalHandlers::Costly;
+    exchange.keepAliveSeconds =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
     exchange.logRequests = m_options.logRequests;
     m_http = std::make_unique<HttpServer>(
-        http, HttpExchange(exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
-                           &PortalHandlers::ErrorPage));
+        http, HttpExchange(
+                  exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
+                  &PortalHandlers::ErrorPage));
 }
 
 PortalServer::~PortalServer() {
@@ -106,6 +120,22 @@ void PortalServer::Stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    m_stopTouching = true;
+    std::lock_guard lock(m_touchMutex);
+    if (m_toucher.joinable()) {
+        m_toucher.join();
+    }
+}
+
+void PortalServer::TouchIndex() {
+    std::lock_guard lock(m_touchMutex);
+    if (m_toucher.joinable() || m_stopTouching) {
+        return;
+    }
+    m_toucher = std::thread([this] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        m_index->TouchPages(m_stopTouching);
+    });
 }
 
 std::string PortalServer::Process(std::string_view request) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,6 +41,13 @@ public:
         size_t maxConnections = 16384; // at once; past them a new connection gets 503
         bool logRequests = false;
         size_t cacheResults = 256;
+        // The threads that answer searches inside entries and suggestions, apart from the rest
+        // (0: as many as cores, at most 4), and the processor time one search inside entries
+        // may take.
+        int costlyThreads = 0;
+        std::chrono::milliseconds textBudget = std::chrono::milliseconds(1000);
+        // How long such a request may wait for one of those threads before it gets 503.
+        std::chrono::milliseconds costlyQueueLimit = std::chrono::milliseconds(10'000);
         // Where the Hunspell dictionaries for suggestions lie; each is read on first use.
         std::string spellingDir = "/usr/share/hunspell";
         // Where the morphological analysers lie (apertium's language data, WordNet's lists of
@@ -75,8 +85,14 @@ public:
 
     static std::string DefaultSiteDir();
     static int DefaultThreads();
+    static int DefaultCostlyThreads();
 
 private:
+    // Starts a thread of the lowest priority that maps in every page of the index file, so that
+    // no request waits for the first reading of the pages it needs. Started after the first
+    // answer, it makes no start slower.
+    void TouchIndex();
+
     Options m_options;
     std::unique_ptr<SearchIndex> m_index;
     std::unique_ptr<QueryEngine> m_engine;
@@ -91,4 +107,8 @@ private:
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
+    // Maps the index file's pages in after the first answer (see TouchIndex()).
+    std::mutex m_touchMutex;
+    std::thread m_toucher;
+    std::atomic<bool> m_stopTouching{false};
 };

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,6 +68,28 @@ IndexFile::IndexFile(const std::string& dbPath, uint64_t identity)
     }
     CheckSections();
     CheckTables();
+}
+
+void IndexFile::Touch(const std::atomic<bool>& stop) const {
+    // Linux 5.14 fills a range of page tables at once; before it, one read a page does it.
+#ifndef MADV_POPULATE_READ
+    constexpr int MADV_POPULATE_READ = 22;
+#endif
+    constexpr size_t kStep = size_t{1} << 20;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    bool populate = true;
+    for (size_t at = 0; at < m_size && !stop.load(std::memory_order_relaxed); at += kStep) {
+        const size_t length = std::min(kStep, m_size - at);
+        if (populate && ::madvise(const_cast<unsigned char*>(m_data) + at, length, MADV_POPULATE_READ) == 0) {
+            continue;
+        }
+        populate = false;
+        unsigned sum = 0;
+        for (size_t i = at; i < at + length; i += page) {
+            sum += static_cast<const volatile unsigned char*>(m_data)[i];
+        }
+        static_cast<void>(sum);
+    }
 }
 
 IndexFile::~IndexFile() {

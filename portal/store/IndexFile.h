@@ -2,6 +2,7 @@
 
 #include "portal/store/IndexLayout.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,6 +38,11 @@ public:
     // Reads every section and compares it with its checksum; throws naming the first that
     // differs. Reads the whole file.
     void VerifyChecksums() const;
+    // Maps every page of the file into the process, reading from the disk what the system does
+    // not hold, a megabyte at a time until done or until `stop` is set; the first request that
+    // reads a page then finds it in place.
+    void Touch(const std::atomic<bool>& stop) const;
+    size_t Size() const { return m_size; }
 
 private:
     [[noreturn]] void Fail(const std::string& fault) const;

@@ -31,8 +31,12 @@ QueryLanguages::QueryLanguages(const std::vector<DictionaryInfo>& dictionaries, 
     }
 }
 
+const QueryLanguages::View* QueryLanguages::ViewOf(size_t dictionary) const {
+    return dictionary < m_viewOf.size() ? m_viewOf[dictionary] : nullptr;
+}
+
 QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     if (!view || !view->present) {
         return Standing::Unjudged;
     }
@@ -40,7 +44,7 @@ QueryLanguages::Standing QueryLanguages::StandingIn(size_t dictionary) const {
 }
 
 bool QueryLanguages::IsStem(size_t dictionary, std::string_view text) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     return view && std::find(view->word.stems.begin(), view->word.stems.end(), text) != view->word.stems.end();
 }
 
@@ -50,7 +54,7 @@ bool QueryLanguages::IsLemma(size_t dictionary, std::string_view text) const {
 }
 
 bool QueryLanguages::RootOf(size_t dictionary, std::string_view text) const {
-    const View* view = m_viewOf[dictionary];
+    const View* view = ViewOf(dictionary);
     SpellingDictionaries::Word other;
     if (!view || !view->present || !m_spelling->Look(view->code, text, other)) {
         return false;

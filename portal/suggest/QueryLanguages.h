@@ -45,6 +45,9 @@ private:
         std::vector<std::string> lemmas; // the analyser's alone
     };
 
+    // Null also for a position past the last dictionary.
+    const View* ViewOf(size_t dictionary) const;
+
     SpellingDictionaries* m_spelling;
     std::string m_folded;
     std::map<std::string, View> m_views;

@@ -139,7 +139,8 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
         Standing standing = Standing::Unknown;
         bool stem = false; // a stem that the language of one of the text's dictionaries gives
         for (auto w = match.first; w != match.last; ++w) {
-            if (w->offset != 0 || !member[w->dictionary]) {
+            // A damaged index file may name a dictionary past the last.
+            if (w->offset != 0 || w->dictionary >= member.size() || !member[w->dictionary]) {
                 continue;
             }
             // The suggestion names the first dictionary whose language says the most of the
@@ -177,14 +178,14 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
     for (const std::string& stem : languages.Stems()) {
         const auto [first, last] = m_index.WordStartRange(stem);
         auto end = first;
-        while (end != last && m_index.Folded(end->rank).substr(end->offset) == stem) {
+        while (end != last && m_index.Suffix(*end) == stem) {
             ++end;
         }
         if (first == end) {
             continue;
         }
         SuggestionWalk::Match match{};
-        match.folded = m_index.Folded(first->rank).substr(first->offset);
+        match.folded = m_index.Suffix(*first);
         match.first = first;
         match.last = end;
         const std::vector<int32_t> stemLetters = BaseLetters::CodePoints(stem);

@@ -61,7 +61,7 @@ private:
     Match Leaf(std::string_view text) const;
     // The first position from `from` whose text is not below `key`.
     Iterator Gallop(Iterator from, Iterator last, std::string_view key) const;
-    std::string_view Suffix(const SearchIndex::WordStart& w) const { return m_index.Folded(w.rank).substr(w.offset); }
+    std::string_view Suffix(const SearchIndex::WordStart& w) const { return m_index.Suffix(w); }
 
     const SearchIndex& m_index;
     std::vector<int32_t> m_query;

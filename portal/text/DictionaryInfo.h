@@ -9,6 +9,6 @@ struct DictionaryInfo {
     std::string name;
     std::string author;
     std::vector<std::string> languages;
-    int type = 1;       // 1 general, 2 terminological
+    int type = 1;       // 1 general, 2 terminological, 3 the reader's own dictionary
     int lingualism = 1; // 1 monolingual, 2 multilingual
 };

@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
 namespace {
 
 bool IsValidUtf8(std::string_view s) {
@@ -17,6 +19,36 @@ bool IsValidUtf8(std::string_view s) {
         if (c < 0) {
             return false;
         }
+    }
+    return true;
+}
+
+// Valid UTF-8 without the characters ToValidUtf8 drops (control characters other than tab, line
+// feed and carriage return; U+FFFE and U+FFFF).
+bool IsCleanUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t c = p[i];
+        if (c >= 0x20 && c < 0x7F) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            if (c != '\t' && c != '\n' && c != '\r') {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        int32_t at = 0;
+        UChar32 code = 0;
+        U8_NEXT(p + i, at, static_cast<int32_t>(std::min<size_t>(n - i, 4)), code);
+        if (code < 0 || code == 0xFFFE || code == 0xFFFF) {
+            return false;
+        }
+        i += static_cast<size_t>(at);
     }
     return true;
 }
@@ -56,6 +88,10 @@ int TextFolding::SequenceLength(unsigned char lead) {
 }
 
 std::string TextFolding::ToValidUtf8(std::string_view bytes) {
+    // Most text is already what it should be: one pass tells, and a copy does.
+    if (IsCleanUtf8(bytes)) {
+        return std::string(bytes);
+    }
     std::string out;
     out.reserve(bytes.size());
     const bool utf8 = IsValidUtf8(bytes);

@@ -91,15 +91,16 @@ TEST(NameOrderTest, ComparesUtf16CodeUnits) {
 TEST(TypeRuleTest, EachItemTestsOnlyItsFields) {
     struct Kind {
         int type, lingualism;
-        const char* passes; // items 0..8 that pass, as digits
+        const char* passes; // items 0..9 that pass, as digits
     };
     const Kind kinds[] = {
         {1, 1, "0135"}, // general monolingual
         {1, 2, "0237"}, // general multilingual
         {2, 1, "0146"}, // terminological monolingual
         {2, 2, "0248"}, // terminological multilingual
-        {3, 1, "01"},   // an unknown type passes only the items that do not test it
-        {1, 0, "03"},   // an unknown lingualism likewise
+        {3, 1, "019"},  // the reader's own: the items that do not test the type, and "Uporabniški slovar"
+        {3, 2, "029"},  {4, 1, "01"}, // an unknown type passes only the items that do not test it
+        {1, 0, "03"},                 // an unknown lingualism likewise
         {0, 0, "0"},
     };
     for (const Kind& kind : kinds) {
@@ -113,6 +114,7 @@ TEST(TypeRuleTest, EachItemTestsOnlyItsFields) {
         }
     }
     EXPECT_EQ(CMyDalogSlovarji::TypeText(5), QStringLiteral("Enojezični splošni"));
+    EXPECT_EQ(CMyDalogSlovarji::TypeText(9), QStringLiteral("Uporabniški slovar"));
 }
 
 TEST(TypePictureTest, DrawnSharpAtEveryPixelRatio) {
@@ -142,6 +144,14 @@ TEST(TypePictureTest, DrawnSharpAtEveryPixelRatio) {
     EXPECT_EQ(at(split, 18, 16), blue);
     EXPECT_EQ(at(split, 29, 16), blue);
     EXPECT_EQ(at(split, 30, 16).alpha(), 0);
+
+    // The reader's own dictionaries: a green square with a white figure, nothing beside it.
+    const QImage user = CTypePicture::Icon(9).pixmap(CTypePicture::Size(), 1.0).toImage();
+    const QColor green(40, 150, 70);
+    EXPECT_EQ(at(user, 2, 8), green);
+    EXPECT_EQ(at(user, 8, 5), QColor(Qt::white));  // the head
+    EXPECT_EQ(at(user, 8, 13), QColor(Qt::white)); // the shoulders
+    EXPECT_EQ(at(user, 32, 8).alpha(), 0);
 }
 
 TEST_F(EditorListsTest, OpensOnTheWholeCatalogueInNameOrder) {
@@ -152,7 +162,8 @@ TEST_F(EditorListsTest, OpensOnTheWholeCatalogueInNameOrder) {
     EXPECT_EQ(editor->m_pSelectedList->count(), 0);
     // Two dictionaries of one name keep catalogue order.
     EXPECT_EQ(editor->m_shownDictionaries[3].m_strAuthor, QStringLiteral("GCIDE"));
-    EXPECT_EQ(editor->m_pTypeBox->count(), 9);
+    EXPECT_EQ(editor->m_pTypeBox->count(), 10);
+    EXPECT_EQ(editor->m_pTypeBox->itemText(9), QStringLiteral("Uporabniški slovar"));
     EXPECT_EQ(editor->m_pTypeBox->currentText(), QStringLiteral("Vsi"));
     EXPECT_EQ(editor->m_pTypeBox->iconSize(), QSize(40, 16));
 }

@@ -20,9 +20,9 @@ protected:
     }
 
     // The rows of the first page of a search inside entries, as "headword@dictionary".
-    static std::vector<std::string> FirstPage(const std::string& query, const std::string& ids) {
+    static std::vector<std::string> FirstPage(const std::string& query, const std::string& ids, int rows = 200) {
         return PortalTestEnv::Headwords(
-            s_env->GetXml("/1.0/search?licenceKey=k&mode=text&rows=200&query=" + query + ids));
+            s_env->GetXml("/1.0/search?licenceKey=k&mode=text&rows=" + std::to_string(rows) + "&query=" + query + ids));
     }
     static long long Row(const std::vector<std::string>& hits, const std::string& hit) {
         const auto found = std::find(hits.begin(), hits.end(), hit);
@@ -34,14 +34,18 @@ protected:
 
 PortalTestEnv* CatalogueTextTest::s_env = nullptr;
 
-TEST_F(CatalogueTextTest, TableFindsMizaInTheSloveneEnglishDictionary) {
-    const long long alone = Row(FirstPage("table", "&dictionaryId=70"), "miza@70");
+// Near the top, alone and among GCIDE's hundreds of articles that name a table. The page is as
+// long as a page may be, so that a "miza" pushed down the list is found there, not missed.
+TEST_F(CatalogueTextTest, TableFindsMizaNearTheTopInTheSloveneEnglishDictionary) {
+    const long long alone = Row(FirstPage("table", "&dictionaryId=70", 1000), "miza@70");
     EXPECT_GE(alone, 0);
     EXPECT_LT(alone, 10);
     // The filter a first start makes: GCIDE and the Slovene-English dictionary.
-    const long long preset = Row(FirstPage("table", "&dictionaryId=58&dictionaryId=70"), "miza@70");
-    EXPECT_GE(preset, 0);
-    EXPECT_LT(preset, 200);
+    const auto preset = FirstPage("table", "&dictionaryId=58&dictionaryId=70", 1000);
+    EXPECT_GT(preset.size(), 200u) << "the first page of 200 rows would hold every hit";
+    const long long row = Row(preset, "miza@70");
+    EXPECT_GE(row, 0);
+    EXPECT_LT(row, 10);
 }
 
 TEST_F(CatalogueTextTest, AnArticleIsFoundUnderItsOwnHeadword) {

@@ -1,13 +1,18 @@
 // The HTTP rules that the client, browsers and HAProxy rely on, read from the bytes of the
-// answers to raw requests: keep-alive, HEAD, the statuses of requests the service will not take,
-// and how a target's path and parameters are decoded.
+// answers to raw requests, given in memory and over a real socket: keep-alive, pipelining, HEAD,
+// interim answers, the statuses of requests the service will not take, and how a target's path
+// and parameters are decoded.
 #include "portal/serve/HttpExchange.h"
 #include "portal/serve/HttpRequest.h"
+#include "portal/serve/HttpServer.h"
+#include "tests/portal/serve/SocketClient.h"
 #include "tests/portal/support/PortalTestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,8 +104,8 @@ TEST(HttpRequestTest, ARangeIsTakenByItsOldForm) {
 
 // The thousandth answer on one connection closes it, as it always has.
 TEST(HttpExchangeTest, AConnectionServesAThousandRequests) {
-    const HttpExchange exchange({}, [](const HttpRequest&, HttpResponse& res) { res.SetContent("x", "text/plain"); },
-                                [](HttpResponse&) {});
+    const HttpExchange exchange(
+        {}, [](const HttpRequest&, HttpResponse& res) { res.SetContent("x", "text/plain"); }, [](HttpResponse&) {});
     HttpRequest request;
     request.method = "GET";
     EXPECT_TRUE(exchange.Respond(request, "/", 11, 998).keepAlive);
@@ -144,14 +149,40 @@ TEST_F(HttpServerTest, RawRequestsGetTheAnswersClientsRelyOn) {
         {"GET " + longTarget + "a HTTP/1.1\r\nHost: x\r\n\r\n", 414, "", true},
         {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nRange: bytes=0-9\r\n\r\n", 200, "", true},
         {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nRange: lines=1-2\r\n\r\n", 416, "", true},
-        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'b'), 200,
-         "", true},
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'b'), 200, "",
+         true},
         {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nContent-Length: 65537\r\n\r\n" + std::string(65537, 'b'), 413,
          "close", false},
         {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 200, "",
          true},
-        {"POST " + messages + " HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 404, "", true},
-        {"DELETE /1.0/dictionary/list HTTP/1.1\r\nHost: x\r\n\r\n", 404, "", true},
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n\r\n", 200, "", true},
+        // A path that is served, with a method that is not: 405, and the methods that are.
+        {"POST " + messages + " HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405, "", true},
+        {"DELETE /1.0/dictionary/list HTTP/1.1\r\nHost: x\r\n\r\n", 405, "", true},
+        {"PUT /Search.aspx/miza HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405, "", true},
+        {"POST /1.0/nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 404, "", true},
+        // A head larger than the limit, however it is made up.
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(HttpServer::MaxRequestPart, 'h') +
+             "\r\n\r\n",
+         431, "close", false},
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\n" +
+             [] {
+                 std::string fields;
+                 for (int i = 0; fields.size() <= HttpServer::MaxRequestPart; ++i) {
+                     fields += "X-Field-" + std::to_string(i) + ": " + std::string(100, 'f') + "\r\n";
+                 }
+                 return fields;
+             }() +
+             "\r\n",
+         431, "close", false},
+        // A body whose length cannot be told from its last coding: refused, and the connection
+        // closed, so that nothing after it is read as a request.
+        {"POST " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 400, "close", false},
+        {"POST " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", 400, "close", false},
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: identity\r\n\r\n",
+         400, "close", false},
+        {"GET " + messages + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 200, "",
+         true},
         {"FOO " + messages + " HTTP/1.1\r\nHost: x\r\n\r\n", 400, "", true},
         {"GET " + messages + " HTTP/2.0\r\nHost: x\r\n\r\n", 400, "close", false},
         {"GET /a?b?c HTTP/1.1\r\nHost: x\r\n\r\n", 400, "", true},
@@ -171,6 +202,7 @@ TEST_F(HttpServerTest, RawRequestsGetTheAnswersClientsRelyOn) {
         EXPECT_EQ(answer.Field("connection"), c.connection) << what;
         EXPECT_EQ(answer.Has("keep-alive"), c.keepAlive) << what;
         EXPECT_EQ(answer.Field("content-length"), std::to_string(answer.body.size())) << what;
+        EXPECT_EQ(answer.Field("allow"), c.status == 405 ? "GET, HEAD" : "") << what;
         if (c.status >= 400) {
             EXPECT_NE(answer.body.find("<error><status>" + std::to_string(c.status) + "</status>"), std::string::npos)
                 << what << "\n"
@@ -191,6 +223,97 @@ TEST_F(HttpServerTest, HeadIsGetWithoutTheBody) {
         EXPECT_TRUE(head.body.empty()) << path;
         EXPECT_FALSE(head.Has("accept-ranges")) << path; // ranges are not served
     }
+}
+
+// What only a socket shows: several requests in one write, the close after an answer, the
+// interim answer before a body.
+class HttpSocketTest : public HttpServerTest {
+protected:
+    static constexpr const char* kMessages = "/1.0/messages?language=sl&version=1.0&lastMessageId=0";
+
+    SocketClient Connect() { return SocketClient(m_env.Server().Port()); }
+    static std::string Get(const std::string& path, const std::string& fields = "") {
+        return "GET " + path + " HTTP/1.1\r\nHost: x\r\n" + fields + "\r\n";
+    }
+};
+
+TEST_F(HttpSocketTest, RequestsSentTogetherAreAnsweredInTurn) {
+    SocketClient client = Connect();
+    ASSERT_TRUE(client.Send(Get("/1.0/search?query=miza&rows=1") + Get(kMessages) + Get("/portal.css")));
+    const RawAnswer search = ReadAnswer(client.Answer(5000ms));
+    const RawAnswer messages = ReadAnswer(client.Answer(5000ms));
+    const RawAnswer css = ReadAnswer(client.Answer(5000ms));
+    EXPECT_EQ(search.status, 200);
+    EXPECT_NE(search.body.find("<search>"), std::string::npos) << search.body;
+    EXPECT_EQ(messages.status, 200);
+    EXPECT_NE(messages.body.find("<messages>"), std::string::npos) << messages.body;
+    EXPECT_EQ(css.status, 200);
+    EXPECT_EQ(css.Field("content-type"), "text/css");
+    // The connection stays open for more.
+    ASSERT_TRUE(client.Send(Get(kMessages)));
+    EXPECT_EQ(ReadAnswer(client.Answer(5000ms)).body, messages.body);
+}
+
+TEST_F(HttpSocketTest, AConnectionIsClosedAfterAnAnswerThatSaysSo) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"HTTP/1.0", "GET " + std::string(kMessages) + " HTTP/1.0\r\n\r\n"},
+        {"Connection: close", Get(kMessages, "Connection: close\r\n")},
+        {"a bad request", "GET /1.0/messages HTTP/1.1\r\nHost x\r\n\r\n"},
+    };
+    for (const auto& [what, request] : cases) {
+        SocketClient client = Connect();
+        // What follows in the same write is never answered.
+        ASSERT_TRUE(client.Send(request + Get(kMessages))) << what;
+        const RawAnswer answer = ReadAnswer(client.Answer(5000ms));
+        EXPECT_NE(answer.status, 0) << what;
+        EXPECT_EQ(answer.Field("connection"), "close") << what;
+        EXPECT_TRUE(client.Closed(5000ms)) << what;
+        EXPECT_EQ(client.Unread(), "") << what;
+    }
+    // HTTP/1.0 that asks to keep the connection keeps it.
+    SocketClient client = Connect();
+    ASSERT_TRUE(client.Send("GET " + std::string(kMessages) + " HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"));
+    EXPECT_EQ(ReadAnswer(client.Answer(5000ms)).status, 200);
+    EXPECT_FALSE(client.Closed(300ms));
+}
+
+// A body of unknown length would make what follows it a request of its own; the request is
+// refused and nothing after it is answered.
+TEST_F(HttpSocketTest, ABodyWhoseLastCodingIsNotChunkedIsRefusedAndTheConnectionClosed) {
+    for (const std::string coding : {"gzip", "chunked, gzip", "identity"}) {
+        SocketClient client = Connect();
+        ASSERT_TRUE(client.Send("POST " + std::string(kMessages) + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
+                                coding + "\r\n\r\n" + Get("/1.0/dictionary/list")));
+        const RawAnswer answer = ReadAnswer(client.Answer(5000ms));
+        EXPECT_EQ(answer.status, 400) << coding;
+        EXPECT_EQ(answer.Field("connection"), "close") << coding;
+        EXPECT_TRUE(client.Closed(5000ms)) << coding;
+        EXPECT_EQ(client.Unread().find("HTTP/1.1"), std::string::npos) << coding << ": answered twice";
+    }
+}
+
+TEST_F(HttpSocketTest, ABodyThatWaitsForLeaveIsAskedFor) {
+    SocketClient client = Connect();
+    ASSERT_TRUE(
+        client.Send("POST /1.0/nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n"));
+    EXPECT_EQ(client.Answer(5000ms), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.Send("hello"));
+    EXPECT_EQ(ReadAnswer(client.Answer(5000ms)).status, 404);
+    // The same on a GET that the service answers, and in any case.
+    ASSERT_TRUE(client.Send(Get(kMessages, "Content-Length: 2\r\nExpect: 100-Continue\r\n")));
+    EXPECT_EQ(client.Answer(5000ms), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.Send("ab"));
+    EXPECT_EQ(ReadAnswer(client.Answer(5000ms)).status, 200);
+    // A body over the limit is refused at once, without leave to send it.
+    ASSERT_TRUE(client.Send(Get(kMessages, "Content-Length: 65537\r\nExpect: 100-continue\r\n")));
+    const RawAnswer refused = ReadAnswer(client.Answer(5000ms));
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_TRUE(client.Closed(5000ms));
+    // HTTP/1.0 knows no interim answers.
+    SocketClient old = Connect();
+    ASSERT_TRUE(
+        old.Send("GET " + std::string(kMessages) + " HTTP/1.0\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\nab"));
+    EXPECT_EQ(ReadAnswer(old.Answer(5000ms)).status, 200);
 }
 
 // A path that only looks like an endpoint's reached it without the key before.

@@ -76,10 +76,15 @@ std::string ServedProcess::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
     }
+    // Read to the end before waiting: a program whose last words fill the pipe would never end.
     std::string rest;
-    char line[512];
-    while (m_out && fgets(line, sizeof line, m_out)) {
-        rest += line;
+    char buffer[4096];
+    while (m_out) {
+        const size_t n = fread(buffer, 1, sizeof buffer, m_out);
+        if (n == 0) {
+            break;
+        }
+        rest.append(buffer, n);
     }
     Wait();
     return rest;

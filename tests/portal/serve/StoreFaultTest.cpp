@@ -256,12 +256,33 @@ template <typename T> std::string Bytes(T value) {
 }
 
 // Requests of every kind over a synthetic store of 6 dictionaries: each query shape, pages at
-// several depths, continuations, positioning, entries, icons and word pages.
+// several depths, continuations, positioning, suggestions, searches inside entries, entries,
+// icons and word pages.
 std::vector<std::string> EveryKindOfRequest() {
     std::vector<std::string> paths;
+    const std::vector<std::string> selections = {"", "&dictionaryId=2",
+                                                 "&dictionaryId=1&dictionaryId=3&dictionaryId=5"};
+    // Words the synthetic headwords have, near them (carons left out, a letter off, an ending
+    // changed), and none.
+    for (const std::string word : {"hisa", "ka", "kasa", "pri", "brelati", "slovarju", "mizo", "%c5%beaba", "stane",
+                                   "trimo", "zz", "pomenu", "glejte"}) {
+        for (const std::string& selection : selections) {
+            paths.push_back("/1.0/search/suggestions?query=" + word + selection);
+        }
+    }
+    // Searches inside entries: every text says "pomen N v slovarju D; glej WORD".
+    for (const std::string text :
+         {"pomen", "glej", "slovarju%203", "%22pomen%201%22", "%22v%20slovarju%22", "ka", "nobena"}) {
+        for (const std::string& selection : selections) {
+            paths.push_back("/1.0/search?mode=text&query=" + text + selection + "&start=0&rows=40");
+            paths.push_back("/1.0/search?mode=text&query=" + text + selection + "&start=700&rows=40");
+            paths.push_back("/1.0/search/entries-after?mode=text&query=" + text + selection + "&start=77&rows=20");
+            paths.push_back("/1.0/search/entry-index?mode=text&query=" + text + selection);
+        }
+    }
     for (const std::string query : {"%2a", "k", "ka", "br", "pri", "k%2aa", "%2aka", "%2aak%2a", "%3fola",
                                     "%2a%c5%a1%2a", "%2aa%2a", "%c5%be", "zz", "%3f", "%2a%3f%2a", "mia%20b"}) {
-        for (const std::string selection : {"", "&dictionaryId=2", "&dictionaryId=1&dictionaryId=3&dictionaryId=5"}) {
+        for (const std::string& selection : selections) {
             for (const int start : {0, 3, 500, 9000}) {
                 paths.push_back("/1.0/search?query=" + query + selection + "&start=" + std::to_string(start) +
                                 "&rows=40");
@@ -294,6 +315,9 @@ std::map<std::string, std::string> Answers(const std::string& db) {
     const int port = portal.Port();
     EXPECT_GT(port, 0) << portal.Output();
     httplib::Client client("127.0.0.1", port);
+    // The first suggestions read the spelling dictionaries of eight languages, seconds of work
+    // on a loaded machine; an answer is awaited, not timed.
+    client.set_read_timeout(120, 0);
     std::map<std::string, std::string> answers;
     for (const std::string& path : EveryKindOfRequest()) {
         const auto answer = client.Get(path.c_str());
@@ -444,46 +468,96 @@ TEST(StoreFaultTest, ServeRefusesAnIndexFileThatIsMissingCutShortDamagedOrAnothe
     }
 }
 
+// Whether a child process runs, and has not ended unawaited (which signal 0 cannot tell).
+bool Alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'Z';
+}
+
 // The large arrays are not read at start (that would cost what the index file saves), so damage
 // inside them is found by `check`, and until then `serve` must keep to the file: every request
-// gets an answer, wrong perhaps, and the process lives on.
+// gets an answer, wrong perhaps, and the process lives on. Each section is filled with noise;
+// the word starts, whose noise reads as nothing at all, are also damaged field by field, as a
+// failing disk or a bad copy might: their dictionaries past the last one, their words past the
+// end of their headwords.
 TEST(StoreFaultTest, DamageInsideTheIndexArraysNeverCrashesServeAndCheckFindsIt) {
     PortalTestEnv env;
     const std::string made = env.Dir() + "/store.db";
     ASSERT_EQ(RunPortal({"synth", "--dictionaries", "6", "--entries", "3000", "--quiet", "--db", made}).first, 0);
     const std::string index = ReadAll(StoreFormat::IndexPath(made));
     const IndexLayout::Header header = IndexHeader(index);
+    using Damage = std::function<void(const IndexLayout::SectionEntry&, std::string&)>;
+    struct Case {
+        std::string name;
+        IndexLayout::Section section;
+        Damage damage;
+    };
+    std::vector<Case> cases;
     for (const IndexLayout::Section damaged :
          {IndexLayout::HeadwordOffsets, IndexLayout::Headwords, IndexLayout::FoldedOffsets, IndexLayout::Folded,
           IndexLayout::DictionaryOfRank, IndexLayout::EntryIds, IndexLayout::DictionaryRanks, IndexLayout::WordStarts,
           IndexLayout::SetBits, IndexLayout::SetLists}) {
-        SCOPED_TRACE("section " + std::to_string(damaged));
+        // All but the first and last four bytes: the start reads where the offsets begin and end.
+        cases.push_back({"noise", damaged, [damaged](const IndexLayout::SectionEntry& entry, std::string& bytes) {
+                             std::mt19937 random(damaged);
+                             for (uint64_t i = 4; i + 4 < entry.bytes; ++i) {
+                                 bytes[entry.offset + i] = static_cast<char>(random());
+                             }
+                         }});
+    }
+    const auto eachWordStart = [](const std::function<void(size_t, IndexLayout::WordStart&)>& change) {
+        return [change](const IndexLayout::SectionEntry& entry, std::string& bytes) {
+            for (size_t i = 0; (i + 1) * sizeof(IndexLayout::WordStart) <= entry.bytes; ++i) {
+                IndexLayout::WordStart start{};
+                char* at = bytes.data() + entry.offset + i * sizeof start;
+                std::memcpy(&start, at, sizeof start);
+                change(i, start);
+                std::memcpy(at, &start, sizeof start);
+            }
+        };
+    };
+    cases.push_back({"dictionaries past the last", IndexLayout::WordStarts,
+                     eachWordStart([](size_t i, IndexLayout::WordStart& start) {
+                         start.dictionary = static_cast<uint16_t>(6 + (i * 7919) % 65530);
+                     })});
+    cases.push_back({"words past their headwords", IndexLayout::WordStarts,
+                     eachWordStart([](size_t i, IndexLayout::WordStart& start) {
+                         if (i % 3 == 0) {
+                             start.offset = static_cast<uint16_t>(start.offset + 100 + i % 1000);
+                         }
+                     })});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " in section " + std::to_string(c.section));
         const std::string db = CopyStore(made, env.Dir() + "/damaged.db");
         std::string bytes = index;
-        std::mt19937 random(damaged);
-        // All but the first and last four bytes: the start reads where the offsets begin and end.
-        const IndexLayout::SectionEntry& entry = header.sections[damaged];
+        const IndexLayout::SectionEntry& entry = header.sections[c.section];
         ASSERT_GT(entry.bytes, 64u);
-        for (uint64_t i = 4; i + 4 < entry.bytes; ++i) {
-            bytes[entry.offset + i] = static_cast<char>(random());
-        }
+        c.damage(entry, bytes);
+        ASSERT_NE(bytes, index);
         WriteBytes(StoreFormat::IndexPath(db), bytes);
 
         ServedProcess portal({BESEDKO_PORTAL_BINARY, "serve", "--db", db, "--port", "0"});
         const int port = portal.Port();
         ASSERT_GT(port, 0) << portal.Output();
         httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(120, 0); // see Answers()
         for (const std::string& path : EveryKindOfRequest()) {
             const auto answer = client.Get(path.c_str());
-            ASSERT_TRUE(answer) << path << ": no answer";
+            ASSERT_TRUE(answer) << path << ": no answer, "
+                                << (Alive(portal.Pid()) ? "serve still runs" : "serve ended");
             EXPECT_TRUE(answer->status == 200 || answer->status == 400 || answer->status == 404)
                 << path << " " << answer->status;
         }
-        EXPECT_EQ(kill(portal.Pid(), 0), 0);
+        EXPECT_TRUE(Alive(portal.Pid()));
 
         const auto [status, output] = RunPortal({"check", "--db", db});
         EXPECT_EQ(status, 1) << output;
-        EXPECT_NE(output.find("section " + std::to_string(damaged) + " does not match its checksum"), std::string::npos)
+        EXPECT_NE(output.find("section " + std::to_string(c.section) + " does not match its checksum"),
+                  std::string::npos)
             << output;
     }
     const auto [status, output] = RunPortal({"check", "--db", made});

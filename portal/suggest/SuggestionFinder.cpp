@@ -144,7 +144,8 @@ SuggestionFinder::Find(std::string_view query, const QueryEngine::Selection& sel
                 continue;
             }
             // The suggestion names the first dictionary whose language says the most of the
-            // query: "psa" is a form of "pes" in the Slovene dictionary, not in the English one.
+            // query: a Slovene form names the Slovene dictionary, not an English one that happens to
+            // hold the same letters.
             const Standing here = languages.StandingIn(w->dictionary);
             if (here < standing || candidate.rank == std::numeric_limits<uint32_t>::max()) {
                 candidate.rank = w->rank;

@@ -21,24 +21,6 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian, uint64_t& invalid) {
     std::string out;
     out.reserve(bytes.size());
@@ -57,17 +39,17 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian, uint64_t& invali
         } else if (u >= 0xD800 && u < 0xDC00) {
             const uint32_t low = i + 2 < end ? unit(i + 2) : 0;
             if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                TextFolding::AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
             } else {
                 ++invalid;
-                AppendUtf8(out, 0xFFFD);
+                TextFolding::AppendCodePoint(out, 0xFFFD);
             }
         } else if (u >= 0xDC00 && u < 0xE000) {
             ++invalid;
-            AppendUtf8(out, 0xFFFD);
+            TextFolding::AppendCodePoint(out, 0xFFFD);
         } else {
-            AppendUtf8(out, u);
+            TextFolding::AppendCodePoint(out, u);
         }
     }
     if (bytes.size() != end) {

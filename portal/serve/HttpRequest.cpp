@@ -1,5 +1,7 @@
 #include "portal/serve/HttpRequest.h"
 
+#include "portal/text/TextFolding.h"
+
 #include <algorithm>
 #include <set>
 
@@ -54,19 +56,6 @@ bool HexNumber(std::string_view text, size_t at, size_t digits, int& value) {
     return true;
 }
 
-void AppendUtf8(std::string& out, int code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0xD800 || code >= 0xE000) { // a lone surrogate is dropped
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 } // namespace
 
 bool HttpRequest::HasParam(std::string_view name) const {
@@ -97,7 +86,8 @@ std::string HttpRequest::Header(std::string_view name) const {
 }
 
 bool HttpRequest::HasHeader(std::string_view name) const {
-    return std::any_of(headers.begin(), headers.end(), [name](const auto& field) { return SameName(field.first, name); });
+    return std::any_of(headers.begin(), headers.end(),
+                       [name](const auto& field) { return SameName(field.first, name); });
 }
 
 bool HttpRequest::SetTarget(std::string_view target) {
@@ -134,7 +124,7 @@ std::string HttpRequest::Decode(std::string_view text, bool plusIsBlank) {
     for (size_t i = 0; i < text.size(); ++i) {
         int code = 0;
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'u' && HexNumber(text, i + 2, 4, code)) {
-            AppendUtf8(out, code);
+            TextFolding::AppendCodePoint(out, code); // a lone surrogate is dropped
             i += 5;
         } else if (text[i] == '%' && i + 1 < text.size() && text[i + 1] != 'u' && HexNumber(text, i + 1, 2, code)) {
             out += static_cast<char>(code);

@@ -1,5 +1,7 @@
 #include "portal/store/EntryText.h"
 
+#include "portal/text/TextFolding.h"
+
 #include <cstdint>
 
 namespace {
@@ -11,27 +13,6 @@ bool InlineElement(std::string_view name) {
         }
     }
     return false;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return;
-    }
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // Appends the character that an entity (the text between '&' and ';') stands for; false for an
@@ -60,7 +41,9 @@ bool AppendEntity(std::string& out, std::string_view entity) {
             }
             c = c * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
         }
-        AppendUtf8(out, c);
+        if (c != 0) { // a reference to NUL names no character
+            TextFolding::AppendCodePoint(out, static_cast<int32_t>(c));
+        }
     } else {
         return false;
     }

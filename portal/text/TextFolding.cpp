@@ -62,7 +62,9 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-void AppendCodePoint(std::string& out, UChar32 c) {
+} // namespace
+
+void TextFolding::AppendCodePoint(std::string& out, int32_t c) {
     char buffer[4];
     int32_t n = 0;
     UBool error = false;
@@ -71,8 +73,6 @@ void AppendCodePoint(std::string& out, UChar32 c) {
         out.append(buffer, static_cast<size_t>(n));
     }
 }
-
-} // namespace
 
 int TextFolding::SequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead < 0xF8) {

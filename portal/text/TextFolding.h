@@ -21,6 +21,8 @@ public:
     // Byte offsets in a folded text where a word begins: 0, and every letter or digit that
     // follows a character that is neither.
     static std::vector<uint16_t> WordStarts(std::string_view folded);
+    // `c` in UTF-8; a surrogate or a number past Unicode appends nothing.
+    static void AppendCodePoint(std::string& out, int32_t c);
     // Number of bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
     static int SequenceLength(unsigned char lead);
 };

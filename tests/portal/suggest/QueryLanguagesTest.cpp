@@ -11,7 +11,7 @@ TEST(QueryLanguagesTest, APositionPastTheLastDictionaryHasNoLanguage) {
     dictionaries[0].languages = {"sl", "en"};
     dictionaries[1].languages = {"en"};
     const std::vector<char> selected = {1, 1, 0};
-    const QueryLanguages languages(dictionaries, selected, nullptr, "miza");
+    const QueryLanguages languages(dictionaries, selected, nullptr, nullptr, "miza");
     for (const size_t position : {size_t{2}, size_t{3}, size_t{65535}, size_t{1} << 24}) {
         EXPECT_EQ(languages.StandingIn(position), QueryLanguages::Standing::Unjudged) << position;
         EXPECT_FALSE(languages.IsStem(position, "miza")) << position;

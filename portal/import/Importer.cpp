@@ -78,9 +78,9 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
             }
             progress.Show(stage, total, total);
         }
-        result.entries += entryId;
         ++result.dictionaries;
     }
     writer.Finish();
+    result.entries = writer.Rows();
     return result;
 }

@@ -26,6 +26,7 @@ struct Collector {
     const TextRelevance* relevance = nullptr;
     std::vector<TextRelevance::PhraseInText> phrases;
     std::vector<uint64_t>* keys = nullptr; // TextRelevance::SortKey of each hit
+    std::vector<std::u32string> names;     // the searched words, whose own entries come first
     uint32_t lastRank = 0;
     bool ascending = true; // whether the hits came in ascending rank
 };
@@ -89,7 +90,8 @@ void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* 
     const double score = collector->relevance->Score(FullTextTable::Words(rowId), collector->phrases.data(), count);
     collector->ascending = collector->ascending && (collector->keys->empty() || rank > collector->lastRank);
     collector->lastRank = rank;
-    collector->keys->push_back(TextRelevance::SortKey(score, rank));
+    collector->keys->push_back(
+        TextRelevance::SortKey(score, rank, TextRelevance::IsNamed(collector->index->Folded(rank), collector->names)));
 }
 
 } // namespace
@@ -274,6 +276,7 @@ FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchI
     collector.member = all ? nullptr : &member;
     collector.relevance = &relevance;
     collector.phrases.resize(query.Phrases().size());
+    collector.names = TextRelevance::Names(query.Phrases());
     collector.keys = &connection.Keys();
     collector.keys->clear();
     connection.Collect(query.Expression(), collector);

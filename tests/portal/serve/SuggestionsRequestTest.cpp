@@ -46,7 +46,7 @@ TEST_F(SuggestionsRequestTest, AnswerNamesHeadwordDictionaryAndReason) {
     EXPECT_EQ(answer.contentType, "application/xml; charset=utf-8");
     EXPECT_NE(answer.body.find("<suggestions><suggestion><headword>\xc5\xbe"
                                "aba</headword><dictionary_id>7"
-                               "</dictionary_id><reason>accents</reason></suggestion>"),
+                               "</dictionary_id><reason>accents</reason><cost>0.10</cost></suggestion>"),
               std::string::npos)
         << answer.body;
     EXPECT_EQ(Suggestions("query=hisa").size(), 0u); // no such headword, nothing near it

@@ -30,11 +30,8 @@ std::string TextOf(std::string_view inner) {
     return text;
 }
 
-bool IsPhrase(std::string_view text, std::string_view key) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos || text[first] == '(') {
-        return false;
-    }
+// A sense number ("1.", "(a)") is no phrase.
+bool IsPhrase(std::string_view key) {
     int letters = 0;
     for (const int32_t c : BaseLetters::CodePoints(key)) {
         letters += u_isalpha(c) ? 1 : 0;
@@ -98,7 +95,7 @@ std::string EntryNames::Pack(std::string_view xhtml) {
         }
         if (at < headingEnd) {
             packed += '=' + key + '\n';
-        } else if (IsPhrase(text, key)) {
+        } else if (IsPhrase(key)) {
             packed += std::to_string(place) + ':' + key + '\n';
         }
     }

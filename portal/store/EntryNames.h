@@ -15,7 +15,7 @@ class EntryNames {
 public:
     // The names of an entry's XHTML: each spelling of the heading as "=" key "\n", each phrase of
     // the body as its place among the entry's bold elements (counted from 1) ":" key "\n". A bold
-    // text without two letters, or in brackets, is a sense number ("1.", "(a)"), not a phrase.
+    // text without two letters is a sense number ("1.", "(a)"), not a phrase.
     static std::string Pack(std::string_view xhtml);
     // Whether the text's heading could be read: it has a spelling with a letter or digit.
     static bool HasHeading(std::string_view packed);

@@ -49,6 +49,7 @@ protected:
             {3, "TABLE", 1},       // 6: the verb
             {3, "table", 4},       // 7: no heading to read
             {3, "table", 3},       // 8: listed by "Tabular"
+            {3, "a", 0},           // 9: a word the noun's article lists, which has a sense "(a)"
             {7, "table", 2},       // 1: listed
             {7, "Table", 0},       // 2: the noun
         };
@@ -97,7 +98,7 @@ protected:
 TEST_F(RowOrderTest, TheArticleOfTheWordComesFirstAndNoEntryTwice) {
     EXPECT_EQ(Rows("table"), (std::vector<std::string>{"Table@3#2", "TABLE@3#6", "table@3#7", "table@3#1", "table@3#8",
                                                        "Table@7#2", "table@7#1", "Table linen@3#5"}));
-    EXPECT_EQ(m_rows, 8u);
+    EXPECT_EQ(m_rows, 9u);
     // The list stands on the first of them.
     const auto index = m_env.GetXml("/1.0/search/entry-index?licenceKey=k&headword=table%2a&query=table");
     EXPECT_EQ(PortalTestEnv::Number(index, "relative_index"), 0);
@@ -113,7 +114,8 @@ TEST_F(RowOrderTest, APhraseInsideAnArticleIsMarkedInTheEntryOfItsRow) {
     EXPECT_NE(phrase.find(marked), std::string::npos) << phrase;
     EXPECT_EQ(phrase.find("podgeslo"), phrase.rfind("podgeslo")) << "one mark";
     // The article's own rows and those that only list the word mark nothing.
-    for (const auto& [dictionary, entry] : {std::pair{3, 2}, {3, 1}, {3, 6}, {3, 7}, {7, 2}}) {
+    // A sense number is no phrase: the row "a" marks nothing.
+    for (const auto& [dictionary, entry] : {std::pair{3, 2}, {3, 1}, {3, 6}, {3, 7}, {3, 9}, {7, 2}}) {
         EXPECT_EQ(Entry(dictionary, entry).find("podgeslo"), std::string::npos) << dictionary << "/" << entry;
     }
 }

@@ -56,24 +56,3 @@ std::vector<std::u32string> TextRelevance::Names(const std::vector<std::vector<s
     }
     return names;
 }
-
-bool TextRelevance::IsNamed(std::string_view folded, const std::vector<std::u32string>& names) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(folded.data());
-    const auto length = static_cast<int32_t>(folded.size());
-    for (const std::u32string& name : names) {
-        int32_t at = 0;
-        size_t matched = 0;
-        while (at < length && matched < name.size()) {
-            UChar32 c = 0;
-            U8_NEXT(bytes, at, length, c);
-            if (c < 0 || static_cast<char32_t>(BaseLetters::Of(c)) != name[matched]) {
-                break;
-            }
-            ++matched;
-        }
-        if (at == length && matched == name.size()) {
-            return true;
-        }
-    }
-    return false;
-}

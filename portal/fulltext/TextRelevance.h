@@ -33,8 +33,6 @@ public:
     // The searched words and phrases as a headword spells them: in lower case, without marks
     // (as the index's tokenizer gives them), ß as "ss", a phrase's words one blank apart.
     static std::vector<std::u32string> Names(const std::vector<std::vector<std::string>>& phrases);
-    // Whether a folded headword is one of `names`, ignoring its marks ("Čaša" for "casa").
-    static bool IsNamed(std::string_view folded, const std::vector<std::u32string>& names);
 
 private:
     static constexpr double K1 = 1.2;

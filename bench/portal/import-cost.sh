@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the index of the text inside entries costs the import: the default catalogue imported by
-# two builds of besedko-portal, one without the index and one with it, in turns, each run timed
+# What a change of the importer costs: the default catalogue imported by two builds of
+# besedko-portal, one before the change and one after it (first, the index of the text inside
+# entries; then the order and uniqueness of each headword's rows), in turns, each run timed
 # (elapsed, and the processor time the program used, which the load of other work on the
 # machine changes less) and the store measured.
 # Usage: import-cost.sh BEFORE_PROGRAM AFTER_PROGRAM [ROUNDS] [CATALOGUE]

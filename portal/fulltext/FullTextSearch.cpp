@@ -5,9 +5,12 @@
 #include "portal/index/SearchIndex.h"
 #include "portal/store/FullTextTable.h"
 #include "portal/store/SqliteDb.h"
+#include "portal/text/BaseLetters.h"
 #include "portal/text/TextFolding.h"
 
 #include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +30,7 @@ struct Collector {
     const TextRelevance* relevance = nullptr;
     std::vector<TextRelevance::PhraseInText> phrases;
     std::vector<uint64_t>* keys = nullptr; // TextRelevance::SortKey of each hit
+    std::vector<uint32_t> named;           // ascending: the ranks of the searched words' own entries
     uint32_t lastRank = 0;
     bool ascending = true; // whether the hits came in ascending rank
 };
@@ -90,7 +94,54 @@ void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* 
     const double score = collector->relevance->Score(FullTextTable::Words(rowId), collector->phrases.data(), count);
     collector->ascending = collector->ascending && (collector->keys->empty() || rank > collector->lastRank);
     collector->lastRank = rank;
-    collector->keys->push_back(TextRelevance::SortKey(score, rank));
+    collector->keys->push_back(TextRelevance::SortKey(
+        score, rank, std::binary_search(collector->named.begin(), collector->named.end(), rank)));
+}
+
+// Extends `prefix` by each spelling of name[at] (the letter or any of its marked forms) that some
+// word start continues, down to whole headwords spelt `name` without their marks.
+void WalkSpellings(const SearchIndex& index, const std::u32string& name, size_t at, const std::string& prefix,
+                   std::vector<uint32_t>& ranks) {
+    if (at == name.size()) {
+        // The word starts whose text from there is the whole prefix come first in its range.
+        const auto [first, last] = index.WordStartRange(prefix);
+        for (auto w = first; w != last; ++w) {
+            const std::string_view text = index.Folded(w->rank);
+            if (w->offset >= text.size() || text.substr(w->offset) != prefix) {
+                break;
+            }
+            if (w->offset == 0) {
+                ranks.push_back(w->rank);
+            }
+        }
+        return;
+    }
+    for (const int32_t c : BaseLetters::Variants(static_cast<int32_t>(name[at]))) {
+        if (u_tolower(c) != c) {
+            continue; // headwords are folded to lower case
+        }
+        std::string longer = prefix;
+        TextFolding::AppendCodePoint(longer, c);
+        const auto [first, last] = index.WordStartRange(longer);
+        if (first != last) {
+            WalkSpellings(index, name, at + 1, longer, ranks);
+        }
+    }
+}
+
+// The ranks whose headword is one of `names` ignoring its marks ("Čaša" for "casa"), found in the
+// index of word starts rather than by reading the headword of every hit: a common word has
+// hundreds of thousands.
+std::vector<uint32_t> NamedRanks(const SearchIndex& index, const std::vector<std::u32string>& names) {
+    std::vector<uint32_t> ranks;
+    for (const std::u32string& name : names) {
+        if (!name.empty()) {
+            WalkSpellings(index, name, 0, std::string(), ranks);
+        }
+    }
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    return ranks;
 }
 
 // The processor time this thread has spent, in nanoseconds.
@@ -318,6 +369,7 @@ FullTextSearch::Result FullTextSearch::Find(std::string_view text, const SearchI
         collector.member = all ? nullptr : &member;
         collector.relevance = &relevance;
         collector.phrases.resize(query.Phrases().size());
+        collector.named = NamedRanks(index, TextRelevance::Names(query.Phrases()));
         collector.keys = &connection.Keys();
         collector.keys->clear();
         connection.Collect(query.Expression(), collector);

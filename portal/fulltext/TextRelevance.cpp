@@ -1,5 +1,10 @@
 #include "portal/fulltext/TextRelevance.h"
 
+#include "portal/text/BaseLetters.h"
+#include "portal/text/TextFolding.h"
+
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -28,8 +33,26 @@ double TextRelevance::Score(double words, const PhraseInText* phrases, size_t co
     return score;
 }
 
-uint64_t TextRelevance::SortKey(double score, uint32_t rank) {
-    // The bits of a non-negative float grow with its value.
+uint64_t TextRelevance::SortKey(double score, uint32_t rank, bool named) {
+    // The bits of a non-negative float grow with its value, and stay below 0x7F800001 (infinity),
+    // so the top bit of their complement is free to put the named entries first.
     const auto bits = std::bit_cast<uint32_t>(static_cast<float>(std::max(score, 0.0)));
-    return (static_cast<uint64_t>(UINT32_MAX - bits) << 32) | rank;
+    const uint32_t order = (UINT32_MAX - bits) & (named ? 0x7FFFFFFFu : UINT32_MAX);
+    return (static_cast<uint64_t>(order) << 32) | rank;
+}
+
+std::vector<std::u32string> TextRelevance::Names(const std::vector<std::vector<std::string>>& phrases) {
+    std::vector<std::u32string> names;
+    for (const auto& phrase : phrases) {
+        std::string text;
+        for (const std::string& word : phrase) {
+            text += (text.empty() ? "" : " ") + word;
+        }
+        std::u32string name;
+        for (const int32_t c : BaseLetters::CodePoints(TextFolding::Lower(text))) {
+            name.push_back(static_cast<char32_t>(BaseLetters::Of(c)));
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
 }

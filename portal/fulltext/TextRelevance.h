@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // How well an entry text answers a search inside entries: Okapi BM25 over the query's phrases
@@ -24,8 +26,13 @@ public:
 
     double Score(double words, const PhraseInText* phrases, size_t count) const;
 
-    // A sort key: ascending keys put higher scores first and equal scores in ascending rank.
-    static uint64_t SortKey(double score, uint32_t rank);
+    // A sort key: ascending keys put the entries of the searched words themselves first
+    // (`named`), then higher scores, and equal scores in ascending rank.
+    static uint64_t SortKey(double score, uint32_t rank, bool named = false);
+
+    // The searched words and phrases as a headword spells them: in lower case, without marks
+    // (as the index's tokenizer gives them), ß as "ss", a phrase's words one blank apart.
+    static std::vector<std::u32string> Names(const std::vector<std::vector<std::string>>& phrases);
 
 private:
     static constexpr double K1 = 1.2;

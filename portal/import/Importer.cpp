@@ -102,7 +102,6 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
             }
             progress.Show(stage, total, total);
         }
-        result.entries += entryId;
         ++result.dictionaries;
     }
     for (const UserCatalogue::Item& item : own.Items()) {
@@ -118,7 +117,6 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
             for (const std::string& line : damage) {
                 problem(line);
             }
-            result.entries += counts.entries;
             result.resources += counts.resources;
             result.ownTextBytes += counts.textBytes;
             ++result.ownDictionaries;
@@ -129,6 +127,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
         }
     }
     writer.Finish();
+    result.entries = writer.Rows();
     if (!own.Items().empty()) {
         own.Save(userFile);
     }

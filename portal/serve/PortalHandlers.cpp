@@ -3,6 +3,7 @@
 #include "portal/fulltext/FullTextSearch.h"
 #include "portal/index/QueryEngine.h"
 #include "portal/index/SearchIndex.h"
+#include "portal/index/TypedWord.h"
 #include "portal/serve/HttpRequest.h"
 #include "portal/serve/HttpResponse.h"
 #include "portal/serve/MessagesFile.h"
@@ -11,6 +12,7 @@
 #include "portal/store/EntryReader.h"
 #include "portal/suggest/SuggestionFinder.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -237,7 +239,8 @@ void PortalHandlers::Search(const HttpRequest& req, HttpResponse& res, bool afte
     // entries-after has no sensible default: 0 would silently skip the hit whose order is 0.
     const int64_t start = NumberParam(req, "start", 2147483647, 0, after);
     const int64_t rows = NumberParam(req, "rows", MaxRows, 200, false);
-    const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    const QueryEngine::Selection selection = m_context.engine.Select(DictionaryIds(req));
+    const auto hits = m_context.engine.Find(TypedWord::Of(query, m_context.index, selection), selection);
     // entries-after: `start` is the order key of the last hit held; continue after it.
     const uint64_t first = after ? hits->CountBelow(static_cast<uint32_t>(std::min<int64_t>(start + 1, 0xFFFFFFFFll)))
                                  : static_cast<uint64_t>(start);
@@ -265,9 +268,11 @@ void PortalHandlers::EntryIndex(const HttpRequest& req, HttpResponse& res) {
     }
     const std::string pattern = TextParam(req, "headword", "*");
     const std::string query = TextParam(req, "query", "*");
-    const auto hits = m_context.engine.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    const QueryEngine::Selection selection = m_context.engine.Select(DictionaryIds(req));
+    const auto hits = m_context.engine.Find(TypedWord::Of(query, m_context.index, selection), selection);
     uint32_t rank = 0;
-    const int64_t row = m_context.engine.Locate(*hits, pattern.empty() ? "*" : pattern, rank);
+    const int64_t row = m_context.engine.Locate(
+        *hits, pattern.empty() ? "*" : TypedWord::Of(pattern, m_context.index, selection), rank);
     XmlAnswer answer("entry_index");
     if (row >= 0) {
         answer.Element("selected_order", rank);
@@ -278,14 +283,19 @@ void PortalHandlers::EntryIndex(const HttpRequest& req, HttpResponse& res) {
 
 void PortalHandlers::Suggestions(const HttpRequest& req, HttpResponse& res) {
     const std::string query = TextParam(req, "query", "");
-    const auto suggestions = m_context.suggestions.Find(query, m_context.engine.Select(DictionaryIds(req)));
+    const QueryEngine::Selection selection = m_context.engine.Select(DictionaryIds(req));
+    const auto suggestions = m_context.suggestions.Find(TypedWord::Of(query, m_context.index, selection), selection);
     XmlAnswer answer("suggestions");
     const SearchIndex& index = m_context.index;
     for (const auto& suggestion : suggestions) {
+        // Two decimals with a full stop whatever the locale: the costs are tenths and quarters.
+        char cost[32];
+        const auto written = std::to_chars(cost, cost + sizeof cost, suggestion.cost, std::chars_format::fixed, 2);
         answer.Open("suggestion")
             .Element("headword", index.Headword(suggestion.rank))
             .Element("dictionary_id", index.DictionaryIdOf(suggestion.rank))
             .Element("reason", SuggestionFinder::ReasonName(suggestion.reason))
+            .Element("cost", std::string_view(cost, static_cast<size_t>(written.ptr - cost)))
             .Close();
     }
     Answer(res, answer.Finish());

@@ -1,5 +1,6 @@
 #include "portal/store/EntryReader.h"
 
+#include "portal/store/EntryNames.h"
 #include "portal/store/StoreCheck.h"
 #include "portal/store/StoreWriter.h"
 #include "portal/store/TextCompression.h"
@@ -8,7 +9,8 @@
 
 EntryReader::Connection::Connection(const std::string& path)
     : db(path, SqliteDb::Mode::ReadOnly),
-      select(db.Prepare("SELECT t.html FROM entries e JOIN texts t ON t.id = e.text_id WHERE e.key = ?1")) {}
+      select(db.Prepare("SELECT t.html, e.sub_entry FROM entries e JOIN texts t ON t.id = e.text_id"
+                        " WHERE e.key = ?1")) {}
 
 EntryReader::EntryReader(std::string dbPath, size_t connections) {
     for (size_t i = 0; i < std::max<size_t>(connections, 1); ++i) {
@@ -34,5 +36,10 @@ std::optional<std::string> EntryReader::Html(int64_t dictionaryId, int64_t entry
     if (!select.Step()) {
         return std::nullopt;
     }
-    return TextCompression::Decompress(select.Text(0));
+    const int64_t subEntry = select.Int(1);
+    std::string html = TextCompression::Decompress(select.Text(0));
+    if (subEntry > 0 && subEntry <= UINT32_MAX) {
+        html = EntryNames::Marked(std::move(html), static_cast<uint32_t>(subEntry));
+    }
+    return html;
 }

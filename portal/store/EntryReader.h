@@ -17,7 +17,9 @@ public:
     explicit EntryReader(std::string dbPath, size_t connections = 4);
     ~EntryReader();
 
-    // The entry's XHTML, or nothing when the store has no such entry.
+    // The entry's XHTML, or nothing when the store has no such entry. An entry that stands for a
+    // sub-entry inside a longer article ("Table linen" in "Table") has that sub-entry's bold
+    // phrase marked id="podgeslo", so that the reader's view can go to it.
     std::optional<std::string> Html(int64_t dictionaryId, int64_t entryId);
     // The identity of the store these connections read (StoreCheck::Identity).
     uint64_t Identity() const { return m_identity; }

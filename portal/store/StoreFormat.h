@@ -10,7 +10,9 @@ struct StoreFormat {
     // column, the index file's layout, or the entries themselves (the XHTML rules, a reader of
     // a family). `serve` refuses a store of another format, and `status` reports it, so the
     // user unit and scripts/run import again instead of serving an old store for ever.
-    static constexpr uint32_t kVersion = 2; // 2: the index of the text inside entries
+    // 2: the index of the text inside entries; 3: the article's own rows first, no repeated
+    // rows, sub-entries, ß folded as "ss".
+    static constexpr uint32_t kVersion = 3;
 
     static std::string IndexPath(const std::string& dbPath) { return dbPath + ".index"; }
     // The end of every message about a store that has to be made again.

@@ -1,5 +1,6 @@
 #include "portal/store/StoreWriter.h"
 
+#include "portal/store/EntryNames.h"
 #include "portal/store/EntryText.h"
 #include "portal/store/FullTextTable.h"
 #include "portal/store/IndexWriter.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <unistd.h>
@@ -69,13 +71,14 @@ StoreWriter::StoreWriter(std::string path, Progress progress)
                "CREATE TABLE dictionaries(id INTEGER PRIMARY KEY, name TEXT NOT NULL, author TEXT NOT NULL,"
                " languages TEXT NOT NULL, type INTEGER NOT NULL, lingualism INTEGER NOT NULL, icon BLOB);"
                "CREATE TABLE texts(id INTEGER PRIMARY KEY, html BLOB NOT NULL);"
-               "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL);"
+               "CREATE TABLE entries(key INTEGER PRIMARY KEY, text_id INTEGER NOT NULL,"
+               " sub_entry INTEGER NOT NULL DEFAULT 0);"
                "CREATE TABLE headwords(rank INTEGER PRIMARY KEY, dictionary_id INTEGER NOT NULL,"
                " entry_id INTEGER NOT NULL, headword TEXT NOT NULL);"
                "CREATE TABLE meta(key TEXT PRIMARY KEY, value);");
     FullTextTable::Create(*m_db);
-    m_insertEntry =
-        std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id) VALUES(?1, ?2)"));
+    m_insertEntry = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO entries(key, text_id, sub_entry)"
+                                                                        " VALUES(?1, ?2, ?3)"));
     m_insertText = std::make_unique<SqliteDb::Statement>(m_db->Prepare("INSERT INTO texts(id, html) VALUES(?1, ?2)"));
     m_fullText = std::make_unique<FullTextWriter>(m_partPath + ".text");
 }
@@ -113,6 +116,13 @@ int64_t StoreWriter::AddText(const std::string& html) {
     m_fullText->Keep(visible);
     m_headingEnds.push_back(static_cast<uint32_t>(m_headings.size()));
     m_shown.emplace_back();
+    m_names += EntryNames::Pack(html);
+    if (m_names.size() > UINT32_MAX) {
+        throw std::runtime_error("the names of the entries take more than 4 GB");
+    }
+    m_nameEnds.push_back(static_cast<uint32_t>(m_names.size()));
+    m_textHashes.push_back(std::hash<std::string>{}(html));
+    m_textRows.push_back(0);
     return m_texts;
 }
 
@@ -120,23 +130,131 @@ void StoreWriter::AddEntry(int dictionaryId, uint32_t entryId, const std::string
     if (textId < 1 || textId > m_texts) {
         throw std::logic_error("an entry names a text that was not added");
     }
-    m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId);
-    m_insertEntry->Run();
     const auto text = static_cast<size_t>(textId - 1);
+    const size_t namesBegin = text == 0 ? 0 : m_nameEnds[text - 1];
+    const std::string_view names = std::string_view(m_names).substr(namesBegin, m_nameEnds[text] - namesBegin);
+    const std::string name = EntryNames::Key(headword);
+    const bool listed = EntryNames::HasHeading(names) && !EntryNames::Heads(names, name);
+    const uint32_t subEntry = listed ? EntryNames::Phrase(names, name) : 0;
+    m_insertEntry->Bind(1, EntryKey(dictionaryId, entryId)).Bind(2, textId).Bind(3, subEntry);
+    m_insertEntry->Run();
+    ++m_textRows[text];
     const std::string key = HeadingKey(headword);
     const size_t begin = text == 0 ? 0 : m_headingEnds[text - 1];
     const std::string_view heading = std::string_view(m_headings).substr(begin, m_headingEnds[text] - begin);
     if (!key.empty() && key.size() > m_shown[text].length && heading.substr(0, key.size()) == key) {
         m_shown[text] = Shown{static_cast<uint32_t>(m_pending.size()), static_cast<uint32_t>(key.size())};
     }
-    m_pending.push_back(
-        Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId, static_cast<uint32_t>(textId)});
+    m_pending.push_back(Pending{TextFolding::NormalizeHeadword(headword), dictionaryId, entryId,
+                                static_cast<uint32_t>(textId), listed});
+}
+
+bool StoreWriter::SameText(uint32_t a, uint32_t b) {
+    const uint32_t textA = m_pending[a].textId;
+    const uint32_t textB = m_pending[b].textId;
+    if (textA == textB) {
+        return true;
+    }
+    if (m_textHashes[textA - 1] != m_textHashes[textB - 1]) {
+        return false;
+    }
+    // The same hash: compare the texts themselves (their compression is deterministic).
+    auto select = m_db->Prepare("SELECT html FROM texts WHERE id = ?1");
+    std::string stored[2];
+    for (int i = 0; i < 2; ++i) {
+        select.Bind(1, i == 0 ? textA : textB);
+        if (select.Step()) {
+            stored[i] = select.Text(0);
+        }
+        select.Reset();
+    }
+    return stored[0] == stored[1];
+}
+
+void StoreWriter::Drop(uint32_t pending) {
+    const Pending& p = m_pending[pending];
+    auto entry = m_db->Prepare("DELETE FROM entries WHERE key = ?1");
+    entry.Bind(1, EntryKey(p.dictionaryId, p.entryId)).Run();
+    if (--m_textRows[p.textId - 1] == 0) {
+        auto text = m_db->Prepare("DELETE FROM texts WHERE id = ?1");
+        text.Bind(1, p.textId).Run();
+    }
+}
+
+void StoreWriter::Arrange(std::vector<uint32_t>& run, std::vector<uint32_t>& order) {
+    std::vector<std::string> lower;
+    lower.reserve(run.size());
+    for (const uint32_t p : run) {
+        lower.push_back(TextFolding::Lower(m_pending[p].headword));
+    }
+    // Repeats: a row whose text an earlier row of its headword shows.
+    std::vector<char> kept(run.size(), 1);
+    for (size_t i = 1; i < run.size(); ++i) {
+        for (size_t j = 0; j < i && kept[i]; ++j) {
+            if (kept[j] && lower[j] == lower[i] && SameText(run[j], run[i])) {
+                kept[i] = 0;
+                Drop(run[i]);
+            }
+        }
+    }
+    // Each headword's rows keep the places they had; the article's own rows take the first.
+    std::vector<char> done(run.size(), 0);
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (!kept[i] || done[i]) {
+            continue;
+        }
+        std::vector<size_t> places;
+        for (size_t j = i; j < run.size(); ++j) {
+            if (kept[j] && !done[j] && lower[j] == lower[i]) {
+                places.push_back(j);
+                done[j] = 1;
+            }
+        }
+        std::vector<uint32_t> rows;
+        for (const size_t j : places) {
+            rows.push_back(run[j]);
+        }
+        std::stable_partition(rows.begin(), rows.end(), [&](uint32_t p) { return !m_pending[p].listed; });
+        for (size_t k = 0; k < places.size(); ++k) {
+            run[places[k]] = rows[k];
+        }
+    }
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (kept[i]) {
+            order.push_back(run[i]);
+        }
+    }
+}
+
+std::vector<uint32_t> StoreWriter::ArrangeTies(const std::vector<uint32_t>& order,
+                                               const std::vector<std::string>& keys) {
+    // Only the rows of one dictionary that tie are arranged: the order across dictionaries and
+    // the collation stay.
+    std::vector<uint32_t> arranged;
+    arranged.reserve(order.size());
+    std::vector<uint32_t> run;
+    for (size_t i = 0; i < order.size();) {
+        size_t end = i + 1;
+        while (end < order.size() && m_pending[order[end]].dictionaryId == m_pending[order[i]].dictionaryId &&
+               keys[order[end]] == keys[order[i]]) {
+            ++end;
+        }
+        if (end - i == 1) {
+            arranged.push_back(order[i]);
+        } else {
+            run.assign(order.begin() + static_cast<std::ptrdiff_t>(i),
+                       order.begin() + static_cast<std::ptrdiff_t>(end));
+            Arrange(run, arranged);
+        }
+        i = end;
+    }
+    return arranged;
 }
 
 void StoreWriter::WriteFullText(const std::vector<uint32_t>& order) {
     m_headings.clear();
     m_headings.shrink_to_fit();
-    std::vector<uint32_t> rankOf(m_pending.size());
+    std::vector<uint32_t> rankOf(m_pending.size(), UINT32_MAX); // a row left out has none
     for (size_t rank = 0; rank < order.size(); ++rank) {
         rankOf[order[rank]] = static_cast<uint32_t>(rank);
     }
@@ -183,8 +301,13 @@ void StoreWriter::Finish() {
         }
         return m_pending[a].entryId < m_pending[b].entryId;
     });
+    order = ArrangeTies(order, keys);
     keys.clear();
     keys.shrink_to_fit();
+    m_names.clear();
+    m_names.shrink_to_fit();
+    m_rows = order.size();
+    const uint64_t rows = m_rows;
 
     {
         auto insert =
@@ -193,8 +316,8 @@ void StoreWriter::Finish() {
             const Pending& p = m_pending[order[rank]];
             insert.Bind(1, static_cast<int64_t>(rank)).Bind(2, p.dictionaryId).Bind(3, p.entryId).Bind(4, p.headword);
             insert.Run();
-            if (m_progress && (rank % 100000 == 0 || rank + 1 == total)) {
-                m_progress("writing the order", rank + 1, total);
+            if (m_progress && (rank % 100000 == 0 || rank + 1 == rows)) {
+                m_progress("writing the order", rank + 1, rows);
             }
         }
     }
@@ -205,8 +328,8 @@ void StoreWriter::Finish() {
     for (const uint32_t i : order) {
         index.Add(m_pending[i].dictionaryId, m_pending[i].entryId, m_pending[i].headword);
     }
-    if (m_progress && total > 0) {
-        m_progress("indexing", 0, total);
+    if (m_progress && rows > 0) {
+        m_progress("indexing", 0, rows);
     }
     const uint64_t identity = index.Build();
     auto meta = m_db->Prepare("INSERT INTO meta(key, value) VALUES('identity', ?1)");
@@ -217,7 +340,7 @@ void StoreWriter::Finish() {
     m_db.reset();
     index.Write(m_indexPartPath);
     if (m_progress) {
-        m_progress("indexing", total, total);
+        m_progress("indexing", rows, rows);
     }
     // Both new files are on disk before they take the old ones' names, and the names are on
     // disk before the run reports success. A crash before the renames leaves the old store; one

@@ -19,6 +19,14 @@
 // explains), else under the first of them in the global order. Everything is written in one
 // transaction; the files appear under their final names only when Finish has succeeded, so an
 // interrupted run leaves the previous store untouched.
+//
+// A reader wants the article of the word first. So among the rows of one dictionary whose
+// headwords are equal ignoring case, those whose entry's heading is written under the headword
+// (EntryNames) come before those whose entry only lists it, each group in the order above; where
+// an entry's heading cannot be read it counts as the headword's own. A row whose entry text
+// (its XHTML) an earlier row of the same headword in the same dictionary already shows is left
+// out. A row that only lists its headword and stands for a phrase in bold inside the article
+// ("Table linen" in "Table") keeps that phrase's place, so that the entry reader can mark it.
 class StoreWriter {
 public:
     using Progress = std::function<void(const std::string& stage, uint64_t done, uint64_t total)>;
@@ -35,6 +43,8 @@ public:
     // Entry ids are per dictionary and must be added in ascending order within a dictionary.
     void AddEntry(int dictionaryId, uint32_t entryId, const std::string& headword, int64_t textId);
     void Finish();
+    // The rows of the store: the entries added, less those left out as repeats (after Finish).
+    uint64_t Rows() const { return m_rows; }
 
     static int64_t EntryKey(int dictionaryId, uint32_t entryId) {
         return (static_cast<int64_t>(dictionaryId) << 32) | entryId;
@@ -46,6 +56,7 @@ private:
         int dictionaryId;
         uint32_t entryId;
         uint32_t textId;
+        bool listed; // the entry's heading does not name the headword
     };
     // Of each text: the entry (index in m_pending) whose headword its heading begins with, the
     // longest such headword.
@@ -55,6 +66,13 @@ private:
     };
 
     void WriteFullText(const std::vector<uint32_t>& order);
+    // The global order with the rows of each dictionary that tie in it (equal sort keys) put
+    // into the order a reader wants, without the repeats.
+    std::vector<uint32_t> ArrangeTies(const std::vector<uint32_t>& order, const std::vector<std::string>& keys);
+    // One such run of ties: appends what stays of it to `order`.
+    void Arrange(std::vector<uint32_t>& run, std::vector<uint32_t>& order);
+    bool SameText(uint32_t a, uint32_t b);
+    void Drop(uint32_t pending);
 
     std::string m_path;
     std::string m_partPath;
@@ -72,5 +90,12 @@ private:
     std::string m_headings;
     std::vector<uint32_t> m_headingEnds;
     std::vector<Shown> m_shown;
+    // Of each text: its names (EntryNames::Pack) one after another, m_nameEnds[t] where those of
+    // text t + 1 end; a hash of its XHTML; how many rows show it.
+    std::string m_names;
+    std::vector<uint32_t> m_nameEnds;
+    std::vector<uint64_t> m_textHashes;
+    std::vector<uint32_t> m_textRows;
+    uint64_t m_rows = 0;
     bool m_finished = false;
 };

@@ -62,6 +62,18 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+// What stands around a word without being part of it: blanks, control characters, punctuation
+// (quotes and brackets among it), and the brackets and quotes that Unicode counts as symbols.
+bool Surrounds(UChar32 c) {
+    if (c == '*' || c == '?') {
+        return false;
+    }
+    if (c == '<' || c == '>' || c == '`' || c == 0xB4 /* ´ */) {
+        return true;
+    }
+    return u_isUWhiteSpace(c) || u_iscntrl(c) || u_ispunct(c) || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
 } // namespace
 
 void TextFolding::AppendCodePoint(std::string& out, int32_t c) {
@@ -173,9 +185,39 @@ std::string TextFolding::Lower(const std::string& normalized) {
     static const icu::Locale slovene("sl");
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(normalized);
     u.toLower(slovene);
+    u.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xDF)), icu::UnicodeString("ss", -1, US_INV));
     std::string out;
     u.toUTF8String(out);
     return out;
+}
+
+std::string_view TextFolding::Trim(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c = 0;
+        U8_NEXT(bytes, next, length, c);
+        if (c >= 0 && !Surrounds(c)) {
+            break;
+        }
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, 0, previous, c);
+        if (c >= 0 && !Surrounds(c)) {
+            break;
+        }
+        end = previous;
+    }
+    if (begin >= end) {
+        return text;
+    }
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
 std::vector<uint16_t> TextFolding::WordStarts(std::string_view folded) {

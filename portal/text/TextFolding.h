@@ -14,10 +14,15 @@ public:
     // A headword as stored: valid UTF-8 in composed form (NFC), white space runs made one
     // blank, trimmed.
     static std::string NormalizeHeadword(std::string_view bytes);
-    // Unicode lower case (Slovene rules) of the normalized text; č, š and ž stay letters of their own.
+    // Unicode lower case (Slovene rules) of the normalized text; č, š and ž stay letters of their
+    // own, and ß is "ss", as it is written where the keyboard has no ß ("Strasse" for "Straße").
     static std::string Fold(std::string_view text);
-    // Lower case of a text that is already normalized (a stored headword).
+    // Lower case of a text that is already normalized (a stored headword), ß as "ss".
     static std::string Lower(const std::string& normalized);
+    // A typed or copied word without the blanks, punctuation, quotes and brackets around it
+    // ("house," → "house", "»miza«" → "miza"); hyphens and apostrophes inside stay, and so do the
+    // wildcards "*" and "?" wherever they stand. A text of nothing else is returned as it is.
+    static std::string_view Trim(std::string_view text);
     // Byte offsets in a folded text where a word begins: 0, and every letter or digit that
     // follows a character that is neither.
     static std::vector<uint16_t> WordStarts(std::string_view folded);

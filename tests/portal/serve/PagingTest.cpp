@@ -21,7 +21,10 @@ namespace {
 // of blanks made one and no blank at either end; a query of only "*" lists everything; a query
 // with "*" or "?" matches whole headwords ("*" any run of characters, "?" one); any other
 // query matches where a word of the headword begins with it (at the start, or at a letter or
-// digit that follows a character that is neither).
+// digit that follows a character that is neither). What is looked up for a typed word, and
+// for the word before the trailing stars of an entry-index pattern, is the word without the
+// blanks and punctuation around it, unless nothing else is left or a headword of the chosen
+// dictionaries is exactly the word (blanks aside).
 class Reference {
 public:
     explicit Reference(const std::string& dbPath) {
@@ -44,9 +47,35 @@ public:
         return text.normalized(QString::NormalizationForm_C).simplified().toLower();
     }
 
+    QString Typed(const QString& word, const std::set<int>& ids) const {
+        const auto around = [](QChar c) {
+            return c != QLatin1Char('*') && c != QLatin1Char('?') &&
+                   (c.isSpace() || c.isPunct() || c.category() == QChar::Other_Control || c == QLatin1Char('<') ||
+                    c == QLatin1Char('>') || c == QLatin1Char('`') || c == QChar(0xB4));
+        };
+        qsizetype begin = 0;
+        qsizetype end = word.size();
+        while (begin < end && around(word[begin])) {
+            ++begin;
+        }
+        while (end > begin && around(word[end - 1])) {
+            --end;
+        }
+        if (begin == end) {
+            return word;
+        }
+        const QString folded = Fold(word);
+        for (const Row& row : m_rows) {
+            if ((ids.empty() || ids.count(row.dictionary)) && row.folded == folded) {
+                return word;
+            }
+        }
+        return word.mid(begin, end - begin);
+    }
+
     // The orders (ranks) of the hits of a query in the chosen dictionaries (all when empty).
     std::vector<long long> Find(const QString& query, const std::set<int>& ids) const {
-        const QString q = Fold(query);
+        const QString q = Fold(Typed(query, ids));
         std::vector<long long> out;
         for (size_t rank = 0; rank < m_rows.size(); ++rank) {
             if ((ids.empty() || ids.count(m_rows[rank].dictionary)) && Matches(q, m_rows[rank].folded)) {
@@ -57,8 +86,12 @@ public:
     }
 
     // The first row of `result` whose headword the pattern matches whole, or -1.
-    long long Locate(const std::vector<long long>& result, const QString& pattern) const {
-        const QString p = Fold(pattern);
+    long long Locate(const std::vector<long long>& result, const QString& pattern, const std::set<int>& ids) const {
+        qsizetype stars = pattern.size();
+        while (stars > 0 && pattern[stars - 1] == QLatin1Char('*')) {
+            --stars;
+        }
+        const QString p = Fold(stars == 0 ? pattern : Typed(pattern.left(stars), ids) + pattern.mid(stars));
         for (size_t row = 0; row < result.size(); ++row) {
             if (Glob(p, m_rows[static_cast<size_t>(result[row])].folded)) {
                 return static_cast<long long>(row);
@@ -213,13 +246,26 @@ TEST_F(PagingTest, ContinuationJumpsAndScanAgree) {
 
 TEST_F(PagingTest, EntryIndexAgreesWithAScanOfTheResult) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"%2a", "ka%2a"},  {"%2a", "%c5%be%2a"}, {"%2a", "zu%2a"}, {"%2a", "%c4%8d%2a"},     {"mi", "mi%2a"},
-        {"k", "ka%20%2a"}, {"%2a", "%3fa%2a"},   {"%2a", "qq%2a"}, {"%c5%a1", "%c5%a1e%2a"},
+        {"%2a", "ka%2a"},
+        {"%2a", "%c5%be%2a"},
+        {"%2a", "zu%2a"},
+        {"%2a", "%c4%8d%2a"},
+        {"mi", "mi%2a"},
+        {"k", "ka%20%2a"},
+        {"%2a", "%3fa%2a"},
+        {"%2a", "qq%2a"},
+        {"%c5%a1", "%c5%a1e%2a"},
+        // Typed or copied with what stands around a word: it falls away, an inner blank stays.
+        {"k%2c", "ka%2c%2a"},
+        {"%c2%bbmi%c2%ab", "%c2%bbmi%c2%ab%2a"},
+        {"%28mi%29", "%28mi%20%2a"},
+        {"k", "ka%20s%2a"},
     };
     for (const auto& ids : {std::string(), std::string("&dictionaryId=4&dictionaryId=6")}) {
         for (const auto& [query, pattern] : cases) {
-            const auto result = s_reference->Find(Decoded(query), ids.empty() ? std::set<int>{} : std::set<int>{4, 6});
-            const long long expected = s_reference->Locate(result, Decoded(pattern));
+            const std::set<int> chosen = ids.empty() ? std::set<int>{} : std::set<int>{4, 6};
+            const auto result = s_reference->Find(Decoded(query), chosen);
+            const long long expected = s_reference->Locate(result, Decoded(pattern), chosen);
             const std::string url = "/1.0/search/entry-index?licenceKey=k&headword=" + pattern +
                                     (query == "%2a" ? "" : "&query=" + query) + ids;
             const auto doc = s_env->GetXml(url);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -46,12 +47,30 @@ TEST_F(SuggestionsRequestTest, AnswerNamesHeadwordDictionaryAndReason) {
     EXPECT_EQ(answer.contentType, "application/xml; charset=utf-8");
     EXPECT_NE(answer.body.find("<suggestions><suggestion><headword>\xc5\xbe"
                                "aba</headword><dictionary_id>7"
-                               "</dictionary_id><reason>accents</reason></suggestion>"),
+                               "</dictionary_id><reason>accents</reason><cost>0.10</cost></suggestion>"),
               std::string::npos)
         << answer.body;
     EXPECT_EQ(Suggestions("query=hisa").size(), 0u); // no such headword, nothing near it
     EXPECT_EQ(First("query=cas"), "Čas@12/accents");
     EXPECT_EQ(First("query=dmo&dictionaryId=7"), "dom@7/spelling");
+}
+
+TEST_F(SuggestionsRequestTest, EachSuggestionCarriesItsCostBestFirst) {
+    // "mize": miza and mizar within reach, by different costs (the client tells a clear first from
+    // a close race by them).
+    const auto doc = m_env.GetXml("/1.0/search/suggestions?licenceKey=k&query=mize");
+    std::vector<double> costs;
+    for (const auto& node : doc.select_nodes("/suggestions/suggestion/cost")) {
+        const std::string text = node.node().text().get();
+        // A decimal with a full stop, never a comma, whatever the locale.
+        ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+        ASSERT_EQ(std::count(text.begin(), text.end(), '.'), 1) << text;
+        costs.push_back(std::stod(text));
+    }
+    ASSERT_GE(costs.size(), 2u);
+    EXPECT_EQ(costs.size(), doc.select_nodes("/suggestions/suggestion").size());
+    EXPECT_TRUE(std::is_sorted(costs.begin(), costs.end()));
+    EXPECT_LT(costs.front(), costs.back());
 }
 
 TEST_F(SuggestionsRequestTest, CoversTheDictionariesAsked) {

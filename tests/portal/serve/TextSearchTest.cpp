@@ -50,6 +50,30 @@ TEST_F(TextSearchTest, ShortEntriesThatNameTheWordEarlyComeFirst) {
     EXPECT_EQ(Hits("cupboard"), (std::vector<std::string>{"omara@12"})); // "cupboards" is another word
 }
 
+TEST_F(TextSearchTest, TheEntryOfASearchedWordComesBeforeThoseThatMentionIt) {
+    m_env.Start(m_env.MakeEntryStore({
+        {3, "water monkey", "water, a jar"},
+        {3, "fountain", "water water water"},
+        {7, "Water", "the clear liquid of rivers, lakes and seas, which people and animals drink; pure water"},
+        {12, "čaša", "a glass for wine or water, a cup"},
+        {12, "vino", "casa casa, wine"},
+    }));
+    // Short entries that name the word early score higher; the word's own entry comes first all
+    // the same, then the others by their scores, as they come without it.
+    const auto water = Hits("water");
+    ASSERT_EQ(water.size(), 4u);
+    EXPECT_EQ(water.front(), "Water@7");
+    EXPECT_EQ(std::vector<std::string>(water.begin() + 1, water.end()),
+              Hits("water", "&dictionaryId=3&dictionaryId=12"));
+    EXPECT_EQ(Hits("WATER"), water);
+    // A phrase names the entry of the phrase; marks do not count: "casa" is "čaša", whose entry
+    // comes before the shorter "vino" that says "casa" twice.
+    EXPECT_EQ(Hits("\"water monkey\"").front(), "water monkey@3");
+    EXPECT_EQ(Hits("casa"), (std::vector<std::string>{"čaša@12", "vino@12"}));
+    // A word that no headword is: the scores alone.
+    EXPECT_EQ(Hits("wine"), (std::vector<std::string>{"vino@12", "čaša@12"}));
+}
+
 TEST_F(TextSearchTest, EveryWordMustOccurAndAQuotedPhraseInItsOrder) {
     m_env.Start(m_env.MakeEntryStore(FurnitureEntries()));
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {

@@ -98,10 +98,15 @@ void CollectHit(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* 
         score, rank, std::binary_search(collector->named.begin(), collector->named.end(), rank)));
 }
 
+// How many word-start ranges one search may look up for its names. A sound index continues only
+// the few spellings its headwords have; one whose order is damaged may seem to continue every
+// spelling of every letter, which would be a walk without end.
+constexpr size_t kMostSpellingSteps = 4096;
+
 // Extends `prefix` by each spelling of name[at] (the letter or any of its marked forms) that some
 // word start continues, down to whole headwords spelt `name` without their marks.
 void WalkSpellings(const SearchIndex& index, const std::u32string& name, size_t at, const std::string& prefix,
-                   std::vector<uint32_t>& ranks) {
+                   std::vector<uint32_t>& ranks, size_t& steps) {
     if (at == name.size()) {
         // The word starts whose text from there is the whole prefix come first in its range.
         const auto [first, last] = index.WordStartRange(prefix);
@@ -120,11 +125,14 @@ void WalkSpellings(const SearchIndex& index, const std::u32string& name, size_t 
         if (u_tolower(c) != c) {
             continue; // headwords are folded to lower case
         }
+        if (++steps > kMostSpellingSteps) {
+            return;
+        }
         std::string longer = prefix;
         TextFolding::AppendCodePoint(longer, c);
         const auto [first, last] = index.WordStartRange(longer);
         if (first != last) {
-            WalkSpellings(index, name, at + 1, longer, ranks);
+            WalkSpellings(index, name, at + 1, longer, ranks, steps);
         }
     }
 }
@@ -134,9 +142,10 @@ void WalkSpellings(const SearchIndex& index, const std::u32string& name, size_t 
 // hundreds of thousands.
 std::vector<uint32_t> NamedRanks(const SearchIndex& index, const std::vector<std::u32string>& names) {
     std::vector<uint32_t> ranks;
+    size_t steps = 0;
     for (const std::u32string& name : names) {
         if (!name.empty()) {
-            WalkSpellings(index, name, 0, std::string(), ranks);
+            WalkSpellings(index, name, 0, std::string(), ranks, steps);
         }
     }
     std::sort(ranks.begin(), ranks.end());

@@ -197,4 +197,27 @@ TEST_F(PreparingTest, AFailedPreparationIsToldNotServedAsEmpty) {
     EXPECT_NE(answer.find("ni-ga"), std::string::npos) << answer;
 }
 
+// A portal with a key checks it while it prepares too: only the status and the messages, which
+// tell nothing of the dictionaries, answer without it.
+TEST_F(PreparingTest, TheKeyIsCheckedWhilePreparing) {
+    std::vector<std::string> command = Command();
+    command.insert(command.end(), {"--key", "skrivnost-42"});
+    ServedProcess portal(command);
+    const int port = portal.Port();
+    ASSERT_GT(port, 0) << portal.Output();
+    httplib::Client client("127.0.0.1", port);
+    int code = 0;
+    Body(client, "/1.0/status", &code);
+    EXPECT_EQ(code, 200);
+    Body(client, "/1.0/messages?language=sl&version=1.0&lastMessageId=0", &code);
+    EXPECT_EQ(code, 200);
+    Body(client, "/1.0/search?query=miza&start=0&rows=10", &code);
+    EXPECT_EQ(code, 403);
+    Body(client, "/1.0/search?licenceKey=skrivnost-43&query=miza&start=0&rows=10", &code);
+    EXPECT_EQ(code, 403);
+    const std::string waiting = Body(client, "/1.0/search?licenceKey=skrivnost-42&query=miza&start=0&rows=10", &code);
+    EXPECT_EQ(code, 503) << waiting;
+    OpenGate();
+}
+
 } // namespace

@@ -158,6 +158,11 @@ public:
     // it was missing are drawn again.
     void SetRowsArrived(std::function<void()> arrived) { m_rowsArrived = std::move(arrived); }
 
+    // The portal's status request: whether it still prepares its dictionaries, and how far it is.
+    // False when no status came (a portal that is away, or one without the request).
+    bool ApiStatus(PreparationProgress& progress);
+    QString StatusUrl() const;
+
     // A new user action (a search, a chosen row, a command): clears the action's failure and
     // lets requests go out again after a failure.
     void BeginAction();

@@ -279,7 +279,11 @@ void CMainFrame::LoadStartupData() {
 }
 
 void CMainFrame::InitialUpdate() {
-    if (m_pView)
+    // While the portal prepares its dictionaries the entry view keeps showing how far it is: the
+    // welcome page would only say that the portal gave no answer.
+    if (m_pPreparationPoll && m_pPreparationPoll->isActive())
+        m_nPageMode = PageEntries;
+    else if (m_pView)
         m_pView->OnInitialUpdate();
     if (m_wndSearchPane && m_wndSearchPane->m_pList)
         m_wndSearchPane->m_pList->OnInitialUpdate();

@@ -103,6 +103,11 @@ public:
     // The catalogue that start-up could not fetch, with its icons, the image list, the filter
     // selector and the stored filter, which is then searched. False while it is still missing.
     bool RecoverCatalogue();
+    // While the portal prepares its dictionaries: the entry view shows how far it is, asking its
+    // status every PreparationPollMs, and once they are ready the search in the box goes on.
+    void ShowPreparation(const PreparationProgress& progress);
+    void PollPreparation();
+    static constexpr int PreparationPollMs = 500;
     void ShowHelpInView(const QUrl& address);
     // The caption bar without a dictionary, while the entry view shows none.
     void ClearCaption();
@@ -241,8 +246,9 @@ private:
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     Qt::WindowStates m_settledState;              // maximised or not when the last move ended
     int m_nExitCode = 0;
-    int m_nFilterInUse = 0;           // the number of the filter whose dictionaries are searched
-    bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
+    int m_nFilterInUse = 0;                     // the number of the filter whose dictionaries are searched
+    class QTimer* m_pPreparationPoll = nullptr; // runs while the portal prepares its dictionaries
+    bool m_bCatalogueMissing = false;           // start-up could not fetch it; the next search tries again
 
     // The helpers.
     CHistoryNavigator m_history{*this, m_settings};

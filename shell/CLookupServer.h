@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/LookupRequest.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The program's end of the local socket through which other processes hand it a word
+// (besedko-cli show and popup): one socket per user and display, which only the user may reach.
+// Bad input is dropped without a word: lines that are no request, a line longer than the limit
+// (its connection is closed), connections past MaxConnections or idle for IdleMs. Requests that
+// come at once are taken as one, the last.
+class CLookupServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxConnections = 8;
+    static constexpr int IdleMs = 5000;
+
+    explicit CLookupServer(QObject* parent = nullptr);
+    ~CLookupServer() override;
+
+    // Listens at `path` (LookupRequest::SocketPath() when empty). A socket left there by a
+    // program that ended is replaced; one that a running program answers on is left to it, and
+    // the answer is false.
+    bool Listen(const QString& path = {});
+    QString Path() const;
+
+signals:
+    void requested(const LookupRequest& request);
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+    void DeliverPending();
+
+    QLocalServer* m_pServer = nullptr;
+    int m_nConnections = 0;
+    std::optional<LookupRequest> m_pending;
+};

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -35,3 +36,5 @@ struct LookupRequest {
     // The display the socket belongs to, as a file name's part ("_0" for ":0").
     static QString DisplayName();
 };
+
+Q_DECLARE_METATYPE(LookupRequest)

@@ -6,9 +6,8 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
-
-Q_DECLARE_METATYPE(LookupRequest)
 
 CLookupServer::CLookupServer(QObject* parent) : QObject(parent), m_pServer(new QLocalServer(this)) {
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -22,11 +21,8 @@ bool CLookupServer::Listen(const QString& given) {
     const QString path = given.isEmpty() ? LookupRequest::SocketPath() : given;
     if (path.isEmpty())
         return false;
-    if (m_pServer->listen(path))
-        return true;
-    if (m_pServer->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Another program of ours may be listening there; only a socket nobody answers on is stale.
+    // Another program of ours may be listening there: it keeps its socket (listening with access
+    // options would put ours in its place). Only a socket nobody answers on is stale.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
@@ -41,12 +37,19 @@ QString CLookupServer::Path() const {
 
 void CLookupServer::OnNewConnection() {
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-        if (m_nConnections >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        // The newest connection is the one a reader has just made: past the limit, the oldest
+        // ones give way to it, so that idle or hung clients never lock the reader out.
+        m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                           [](const QPointer<QLocalSocket>& open) { return open.isNull(); }),
+                            m_connections.end());
+        while (int(m_connections.size()) >= MaxConnections) {
+            QLocalSocket* oldest = m_connections.front();
+            m_connections.pop_front();
+            oldest->disconnect(this);
+            oldest->abort();
+            oldest->deleteLater();
         }
-        ++m_nConnections;
+        m_connections.emplace_back(socket);
         auto reader = std::make_shared<LookupRequestReader>();
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
@@ -62,7 +65,6 @@ void CLookupServer::OnNewConnection() {
                 QTimer::singleShot(0, this, &CLookupServer::DeliverPending);
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this] { --m_nConnections; });
         // What arrived before the connection was taken.
         if (socket->bytesAvailable() > 0)
             emit socket->readyRead();

@@ -3,8 +3,10 @@
 #include "platform/LookupRequest.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <optional>
 
 class QLocalServer;
@@ -13,8 +15,8 @@ class QLocalSocket;
 // The program's end of the local socket through which other processes hand it a word
 // (besedko-cli show and popup): one socket per user and display, which only the user may reach.
 // Bad input is dropped without a word: lines that are no request, a line longer than the limit
-// (its connection is closed), connections past MaxConnections or idle for IdleMs. Requests that
-// come at once are taken as one, the last.
+// (its connection is closed), connections idle for IdleMs, and past MaxConnections the oldest
+// ones. Requests that come at once are taken as one, the last.
 class CLookupServer : public QObject {
     Q_OBJECT
 public:
@@ -35,10 +37,10 @@ signals:
 
 private:
     void OnNewConnection();
-    void OnReadyRead(QLocalSocket* socket);
     void DeliverPending();
 
     QLocalServer* m_pServer = nullptr;
-    int m_nConnections = 0;
+    // The open connections, oldest first; a closed one is null.
+    std::deque<QPointer<QLocalSocket>> m_connections;
     std::optional<LookupRequest> m_pending;
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 void CMainFrame::CreateLookups() {
     m_pLookups = new CLookupTriggers(m_settings, this);
@@ -41,10 +42,14 @@ CLookupPopup& CMainFrame::LookupPopup() {
     if (!m_pPopup) {
         m_pPopup = std::make_unique<CLookupPopup>(m_api, [this] { return CssPath(); });
         connect(m_pPopup.get(), &CLookupPopup::mainWindowRequested, this, &CMainFrame::ShowInMainWindow);
-        connect(m_pPopup.get(), &CLookupPopup::visibilityChanged, this, [this](bool visible) {
+        // Esc and presses elsewhere reach a popup that shows and may close; a pinned one leaves
+        // them to the programs they are meant for.
+        const auto closable = [this] {
             if (m_pLookups)
-                m_pLookups->PopupVisible(visible);
-        });
+                m_pLookups->PopupVisible(m_pPopup->isVisible() && !m_pPopup->Pinned());
+        };
+        connect(m_pPopup.get(), &CLookupPopup::visibilityChanged, this, closable);
+        connect(m_pPopup->PinButton(), &QToolButton::toggled, this, closable);
     }
     return *m_pPopup;
 }

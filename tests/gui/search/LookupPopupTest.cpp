@@ -205,7 +205,7 @@ TEST_F(LookupPopupTest, EscAPressOutsideAndLeavingCloseItUnlessPinned) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(popup, &leave);
     EXPECT_TRUE(popup->isVisible()) << "it closed without a grace";
-    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 5000)) << "leaving did not close it";
 
     ShowAt(QStringLiteral("miza"));
     popup->PinButton()->click();

@@ -172,8 +172,10 @@ int main(int argc, char** argv) {
         else if (xcb_connection_has_error(c))
             return 2;
         else {
-            // Sleeps until the next event rather than spinning: the programs measured share the CPU.
-            struct timespec pause{0, 200000};
+            // A short pause rather than spinning: the programs measured share the CPU.
+            struct timespec pause {
+                0, 200000
+            };
             nanosleep(&pause, nullptr);
         }
     }
@@ -201,7 +203,9 @@ int main(int argc, char** argv) {
             xcb_disconnect(c);
             return 0;
         }
-        struct timespec pause{0, 1000000};
+        struct timespec pause {
+            0, 1000000
+        };
         nanosleep(&pause, nullptr);
     }
     std::fprintf(stderr, "popup_timing: the window never settled\n");

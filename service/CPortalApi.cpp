@@ -57,17 +57,26 @@ QString CPortalApi::DictionaryListUrl() const {
 }
 
 QString CPortalApi::AppendMode(QString url) const {
+    return AppendMode(std::move(url), m_searchKind);
+}
+
+QString CPortalApi::AppendMode(QString url, SearchKind kind) {
     // Headword searches send no mode, as the portal's other clients do.
-    return m_searchKind == SearchKind::Text ? url + QStringLiteral("&mode=text") : url;
+    return kind == SearchKind::Text ? url + QStringLiteral("&mode=text") : url;
 }
 
 QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows) const {
+    return PagedUrl(path, query, start, rows, m_searchKind);
+}
+
+QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows, SearchKind kind) const {
     // An empty query asks for every headword.
     QString url = m_strBaseUrl + path + QStringLiteral("?licenceKey=") + m_config.serviceKey +
                   QStringLiteral("&query=") + Encode(query.isEmpty() ? QStringLiteral("*") : query);
     url = AppendSelection(std::move(url));
     return AppendMode(url + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&rows=") +
-                      QString::number(rows));
+                          QString::number(rows),
+                      kind);
 }
 
 QString CPortalApi::SearchUrl(const QString& query, int start, int rows) const {

@@ -100,6 +100,14 @@ public:
     int GetHitDictionaryId(int row, const QString& query);
     QString GetHitEntry(int row, const QString& query);
 
+    // A headword search apart from the hit window and from the kind of the window's search: a
+    // page of its rows and the row the word stands at (-1 for none), for a lookup that leaves the
+    // result list as it is. Each is one request and no user action of its own.
+    QString HeadwordSearchUrl(const QString& query, int start, int rows) const;
+    QString HeadwordIndexUrl(const QString& query) const;
+    int ApiHeadwordPage(const QString& query, int start, int rows, std::vector<CZadetek>& page);
+    int ApiHeadwordIndex(const QString& query);
+
     // Entry content.
     QString ApiGetEntry(int dictionaryId, int entryId);
     QString ApiGetEntryParse(const QString& url);
@@ -202,7 +210,9 @@ public:
 private:
     QString AppendSelection(QString url) const;
     QString AppendMode(QString url) const;
+    static QString AppendMode(QString url, SearchKind kind);
     QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
+    QString PagedUrl(const QString& path, const QString& query, int start, int rows, SearchKind kind) const;
     bool LoadAnswer(XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 

@@ -23,6 +23,8 @@
 class CBesedkoView;
 class CEntryCommands;
 class CListCommands;
+class CLookupPopup;
+class CLookupTriggers;
 class CMyOutlookBar;
 class CSplashScreenEx;
 class HttpClient;
@@ -174,6 +176,18 @@ public:
     void SetTextSearch(bool on);
     bool TextSearch() const { return m_api.NextSearchKind() == CPortalApi::SearchKind::Text; }
 
+    // --- words from other programs: the popup and its triggers (CMainFrameLookups.cpp) ---------
+    void CreateLookups();
+    CLookupTriggers* LookupTriggers() const { return m_pLookups; }
+    // The popup, made when it is first needed.
+    CLookupPopup& LookupPopup();
+    bool HasLookupPopup() const { return m_pPopup != nullptr; }
+    void ShowLookupPopup(const QString& word, const QPoint& pointer);
+    // The word in the main window, which comes forward.
+    void ShowInMainWindow(const QString& word);
+    void BringForward();
+    void OnLookupSettings();
+
 private:
     // Made before everything else: the icon cache and the service client use them.
     Environment m_env;
@@ -256,4 +270,6 @@ private:
     CSuggestionOffer m_suggestions{*this};      // after a search that found no headword equal to the word
     CEntryCommands* m_pEntryCommands = nullptr; // children of the window
     CListCommands* m_pListCommands = nullptr;
+    CLookupTriggers* m_pLookups = nullptr;
+    std::unique_ptr<CLookupPopup> m_pPopup; // a window of its own: the main window may be minimised
 };

@@ -1,5 +1,6 @@
 #include "cli/BesedkoCli.h"
 
+#include "cli/DesktopBridge.h"
 #include "platform/BuiltInSettings.h"
 #include "platform/SettingsStore.h"
 #include "service/CPortalApi.h"
@@ -11,7 +12,9 @@ const char* kUsage = "usage: besedko-cli [--service URL] dictionaries\n"
                      "       besedko-cli [--service URL] [--filter POSITION] text WORDS [COUNT]\n"
                      "       besedko-cli [--service URL] [--filter POSITION] rows WORD FIRST COUNT\n"
                      "       besedko-cli [--service URL] [--filter POSITION] entry WORD ROW\n"
-                     "       besedko-cli [--service URL] [--filter POSITION] suggest WORD\n";
+                     "       besedko-cli [--service URL] [--filter POSITION] suggest WORD\n"
+                     "       besedko-cli show WORD...\n"
+                     "       besedko-cli popup WORD...\n";
 
 bool ToNumber(const QString& text, int& value, int minimum) {
     bool ok = false;
@@ -39,6 +42,17 @@ int BesedkoCli::Run(const QStringList& arguments) {
         return Usage();
     const QString command = options.words.front();
     const QStringList args = options.words.mid(1);
+    if (command == QLatin1String("show") || command == QLatin1String("popup")) {
+        // The running desktop program looks the words up, in its window or in its popup.
+        if (args.isEmpty() || !options.service.isEmpty() || options.filter >= 0)
+            return Usage();
+        QString error;
+        if (!DesktopBridge().Hand(command == QLatin1String("show") ? LookupRequest::Where::MainWindow
+                                                                   : LookupRequest::Where::Popup,
+                                  args.join(QLatin1Char(' ')), error))
+            return Fail(error);
+        return 0;
+    }
     int first = 0, count = 20;
     QString words;
     if (command == QLatin1String("dictionaries")) {

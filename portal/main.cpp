@@ -5,6 +5,7 @@
 #include "portal/index/SearchIndex.h"
 #include "portal/serve/InstalledData.h"
 #include "portal/serve/PortalServer.h"
+#include "portal/serve/StorePreparation.h"
 #include "portal/store/EntryCheck.h"
 #include "portal/store/IndexFile.h"
 #include "portal/store/SqliteDb.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,17 +29,20 @@ const char* const kUsage =
     "  besedko-portal import --db FILE [--catalogue FILE] [--dictd-dir DIR] [--dictionaries DIR]\n"
     "                        [--add PATH…] [--quiet]\n"
     "  besedko-portal synth --db FILE --dictionaries N --entries M [--quiet]\n"
-    "  besedko-portal status --db FILE [--dictionaries DIR]\n"
+    "  besedko-portal status --db FILE [--dictionaries DIR] [--catalogue FILE]\n"
     "  besedko-portal check --db FILE\n"
     "  besedko-portal serve --db FILE [--host 127.0.0.1] [--port 8765] [--key KEY | --key-file FILE]\n"
     "                       [--messages FILE] [--site DIR] [--public-url URL] [--threads N]\n"
     "                       [--max-connections N] [--spelling-dir DIR] [--apertium-dir DIR]\n"
     "                       [--wordnet-dir DIR] [--log]\n"
+    "                       [--catalogue FILE [--dictionaries DIR] [--dictd-dir DIR]]\n"
     "The key may also come from the environment variable BESEDKO_PORTAL_KEY.\n"
     "Without --catalogue, import reads the default catalogue installed with the portal.\n"
     "--dictionaries DIR: the reader's own StarDict, DSL and XDXF dictionaries, at any depth;\n"
     "--add PATH…: more of them (files or folders), kept for the next imports.\n"
     "With --port 0 the service picks a free port and prints it.\n"
+    "With --catalogue, serve imports it first when the store is not current, answering meanwhile\n"
+    "that it is preparing the store.\n"
     "status exits with 0 when serve can serve the store as it is, else with 1 and the reason.\n";
 
 struct Arguments {
@@ -94,6 +99,33 @@ std::string Value(const Arguments& args, const std::string& name, const std::str
     return found == args.values.end() ? fallback : found->second;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) {
+        return false;
+    }
+    const std::string one((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    const std::string two((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    return one == two;
+}
+
+// Written beside and renamed over, so that a copy is never half there.
+void CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string part = to + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        if (!in || !out) {
+            throw std::runtime_error("cannot copy " + from + " to " + to);
+        }
+    }
+    if (std::rename(part.c_str(), to.c_str()) != 0) {
+        throw std::runtime_error("cannot write " + to);
+    }
+}
+
 long long Number(const Arguments& args, const std::string& name, long long fallback) {
     const std::string text = Value(args, name);
     if (text.empty()) {
@@ -147,6 +179,62 @@ std::string ReadKey(const Arguments& args) {
     return key;
 }
 
+// Why `serve` would not take the store as it is (empty when it would): the checks of its start,
+// and with --dictionaries whether the store holds the own dictionaries that are there now, and
+// with --catalogue whether it was made from that catalogue, a copy of which is kept beside it.
+std::string WhyNotCurrent(const Arguments& args, const std::string& db, std::string* summary = nullptr) {
+    try {
+        StoreCheck::Verify(db);
+        const SearchIndex index(db);
+        if (args.values.count("--dictionaries")) {
+            const UserCatalogue kept = UserCatalogue::Load(UserCatalogue::FileFor(db));
+            std::vector<std::string> ignored;
+            if (!kept.SameFiles(kept.Current(Value(args, "--dictionaries"), {}, ignored))) {
+                return "the own dictionaries changed since the last import";
+            }
+        }
+        if (args.values.count("--catalogue") && !SameFile(Value(args, "--catalogue"), db + ".catalogue")) {
+            return "the catalogue changed since the last import";
+        }
+        if (summary) {
+            *summary = std::to_string(index.Count()) + " headwords in " + std::to_string(index.Dictionaries().size()) +
+                       " dictionaries";
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The import that `serve --catalogue` runs on a thread of its own while it answers that it is
+// preparing, then the store opened and served. A failure is told by the status request and on
+// standard error; the portal goes on answering it, so that the window can say why.
+void Prepare(const Arguments& args, const std::string& db, PortalServer& server) {
+    StorePreparation& preparation = server.Preparation();
+    try {
+        const std::string catalogue = Value(args, "--catalogue");
+        Importer::Options options;
+        options.showProgress = true;
+        options.reportProblems = true;
+        options.dictdDir = Value(args, "--dictd-dir", "/usr/share/dictd");
+        options.dictionariesDir = Value(args, "--dictionaries");
+        options.onDictionary = [&](int done, int total, const std::string& name) {
+            preparation.StartDictionary(done, total, name);
+        };
+        options.onStage = [&](const std::string& stage, uint64_t done, uint64_t total) {
+            preparation.Stage(stage, done, total);
+        };
+        const Importer::Result result = Importer::Run(db, catalogue, options);
+        CopyFile(catalogue, db + ".catalogue");
+        server.OpenStore();
+        std::fprintf(stderr, "besedko-portal: imported %d dictionaries, %llu entries; serving them\n",
+                     result.dictionaries, static_cast<unsigned long long>(result.entries));
+    } catch (const std::exception& e) {
+        preparation.Fail(e.what());
+        std::fprintf(stderr, "besedko-portal: the store could not be prepared: %s\n", e.what());
+    }
+}
+
 int Serve(const Arguments& args) {
     PortalServer::Options options;
     options.dbPath = Need(args, "--db");
@@ -169,17 +257,34 @@ int Serve(const Arguments& args) {
     options.apertiumDir = Value(args, "--apertium-dir", options.apertiumDir);
     options.wordnetDir = Value(args, "--wordnet-dir", options.wordnetDir);
     options.logRequests = args.flags.count("--log") > 0;
+    std::string why;
+    if (args.values.count("--catalogue")) {
+        why = WhyNotCurrent(args, options.dbPath);
+        options.preparing = !why.empty();
+    }
     PortalServer server(options);
     const int port = server.Bind();
-    std::printf("besedko-portal: %u headwords in %zu dictionaries, loaded in %.2f s\n", server.Index().Count(),
-                server.Index().Dictionaries().size(), server.Index().LoadSeconds());
+    if (options.preparing) {
+        std::printf("besedko-portal: preparing the store (%s); answering meanwhile that it is preparing\n",
+                    why.c_str());
+    } else {
+        std::printf("besedko-portal: %u headwords in %zu dictionaries, loaded in %.2f s\n", server.Index().Count(),
+                    server.Index().Dictionaries().size(), server.Index().LoadSeconds());
+    }
     std::printf("besedko-portal: listening on http://%s:%d%s\n", options.host.c_str(), port,
                 options.key.empty() ? "" : " (key required)");
     std::printf("besedko-portal: %d threads, at most %zu connections at once\n", server.Threads(),
                 server.MaxConnections());
     std::printf("port %d\n", port);
     std::fflush(stdout);
+    std::thread preparing;
+    if (options.preparing) {
+        preparing = std::thread([&] { Prepare(args, options.dbPath, server); });
+    }
     server.Run();
+    if (preparing.joinable()) {
+        preparing.join();
+    }
     return 0;
 }
 
@@ -187,23 +292,14 @@ int Serve(const Arguments& args) {
 // --dictionaries, also whether the store holds the own dictionaries that are there now.
 int Status(const Arguments& args) {
     const std::string db = Need(args, "--db");
-    try {
-        StoreCheck::Verify(db);
-        const SearchIndex index(db);
-        if (args.values.count("--dictionaries")) {
-            const UserCatalogue kept = UserCatalogue::Load(UserCatalogue::FileFor(db));
-            std::vector<std::string> ignored;
-            if (!kept.SameFiles(kept.Current(Value(args, "--dictionaries"), {}, ignored))) {
-                throw std::runtime_error("the own dictionaries changed since the last import");
-            }
-        }
-        std::printf("%s: current (format %u), %u headwords in %zu dictionaries\n", db.c_str(), StoreFormat::kVersion,
-                    index.Count(), index.Dictionaries().size());
-        return 0;
-    } catch (const std::exception& e) {
-        std::printf("%s: not current: %s\n", db.c_str(), e.what());
+    std::string summary;
+    const std::string why = WhyNotCurrent(args, db, &summary);
+    if (!why.empty()) {
+        std::printf("%s: not current: %s\n", db.c_str(), why.c_str());
         return 1;
     }
+    std::printf("%s: current (format %u), %s\n", db.c_str(), StoreFormat::kVersion, summary.c_str());
+    return 0;
 }
 
 // The entry texts against the rules of entry XHTML, then every byte of the index file against

@@ -46,9 +46,15 @@ void CSuggestionOffer::OfferLine(const QString& word, int row) {
     // found word costs no request more than before.
     CPortalApi& api = m_host.Api();
     const int first = api.m_nWindowFirst;
-    if (first < 0 || row < first || row > api.m_nWindowLast ||
-        IsTheWord(api.m_hits[size_t(row - first)].m_strHeadword, word))
+    if (first < 0 || row < first || row > api.m_nWindowLast)
         return;
+    OfferLineAbove(word, api.m_hits[size_t(row - first)].m_strHeadword);
+}
+
+void CSuggestionOffer::OfferLineAbove(const QString& word, const QString& shownHeadword) {
+    if (!IsWord(word) || IsTheWord(shownHeadword, word))
+        return;
+    CPortalApi& api = m_host.Api();
     std::vector<CPredlog> suggestions;
     if (!Ask(word, suggestions) || suggestions.empty())
         return;

@@ -27,6 +27,9 @@ public:
     // After a search whose list is positioned on `row` and shows that row's entry: the line goes
     // above the entry unless the row's headword is the word itself.
     void OfferLine(const QString& word, int row);
+    // The same for an entry shown apart from the list (the popup's): the line goes above it
+    // unless its headword is the word itself.
+    void OfferLineAbove(const QString& word, const QString& shownHeadword);
 
 private:
     // The suggestions, or false when there is nothing to show (none asked for, or a failure).

@@ -57,17 +57,26 @@ QString CPortalApi::DictionaryListUrl() const {
 }
 
 QString CPortalApi::AppendMode(QString url) const {
+    return AppendMode(std::move(url), m_searchKind);
+}
+
+QString CPortalApi::AppendMode(QString url, SearchKind kind) {
     // Headword searches send no mode, as the portal's other clients do.
-    return m_searchKind == SearchKind::Text ? url + QStringLiteral("&mode=text") : url;
+    return kind == SearchKind::Text ? url + QStringLiteral("&mode=text") : url;
 }
 
 QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows) const {
+    return PagedUrl(path, query, start, rows, m_searchKind);
+}
+
+QString CPortalApi::PagedUrl(const QString& path, const QString& query, int start, int rows, SearchKind kind) const {
     // An empty query asks for every headword.
     QString url = m_strBaseUrl + path + QStringLiteral("?licenceKey=") + m_config.serviceKey +
                   QStringLiteral("&query=") + Encode(query.isEmpty() ? QStringLiteral("*") : query);
     url = AppendSelection(std::move(url));
     return AppendMode(url + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&rows=") +
-                      QString::number(rows));
+                          QString::number(rows),
+                      kind);
 }
 
 QString CPortalApi::SearchUrl(const QString& query, int start, int rows) const {
@@ -118,12 +127,28 @@ bool CPortalApi::LoadAnswer(XmlDocument& doc, const QString& url) {
     if (m_lastLoad.m_kind == LoadFailure::Kind::HttpStatus) {
         // The portal says why in an XML error answer; keep its words, the document stays empty.
         XmlDocument error;
-        if (error.LoadString(response.body))
+        if (error.LoadString(response.body)) {
             m_lastLoad.m_strServiceMessage = XmlDocument::Text(XmlDocument::First(error.Document(), "message"));
+            m_lastLoad.m_preparation = PreparationProgress::Read(error);
+        }
     } else if (!m_lastLoad.Failed() && !doc.LoadString(response.body))
         m_lastLoad = {LoadFailure::Kind::NotXml, 0, QStringLiteral("the answer is not XML")};
     m_backOff->Record(m_lastLoad);
     return !m_lastLoad.Failed();
+}
+
+QString CPortalApi::StatusUrl() const {
+    return m_strBaseUrl + QStringLiteral("/1.0/status");
+}
+
+bool CPortalApi::ApiStatus(PreparationProgress& progress) {
+    // Asked while the portal prepares, whatever failed before: never held back.
+    const HttpClient::Response response = m_http->Get(StatusUrl());
+    XmlDocument doc;
+    if (!response.Ok() || !doc.LoadString(response.body))
+        return false;
+    progress = PreparationProgress::Read(doc);
+    return progress.m_state != PreparationProgress::State::None;
 }
 
 void CPortalApi::BeginAction() {

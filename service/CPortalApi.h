@@ -100,6 +100,14 @@ public:
     int GetHitDictionaryId(int row, const QString& query);
     QString GetHitEntry(int row, const QString& query);
 
+    // A headword search apart from the hit window and from the kind of the window's search: a
+    // page of its rows and the row the word stands at (-1 for none), for a lookup that leaves the
+    // result list as it is. Each is one request and no user action of its own.
+    QString HeadwordSearchUrl(const QString& query, int start, int rows) const;
+    QString HeadwordIndexUrl(const QString& query) const;
+    int ApiHeadwordPage(const QString& query, int start, int rows, std::vector<CZadetek>& page);
+    int ApiHeadwordIndex(const QString& query);
+
     // Entry content.
     QString ApiGetEntry(int dictionaryId, int entryId);
     QString ApiGetEntryParse(const QString& url);
@@ -158,6 +166,11 @@ public:
     // it was missing are drawn again.
     void SetRowsArrived(std::function<void()> arrived) { m_rowsArrived = std::move(arrived); }
 
+    // The portal's status request: whether it still prepares its dictionaries, and how far it is.
+    // False when no status came (a portal that is away, or one without the request).
+    bool ApiStatus(PreparationProgress& progress);
+    QString StatusUrl() const;
+
     // A new user action (a search, a chosen row, a command): clears the action's failure and
     // lets requests go out again after a failure.
     void BeginAction();
@@ -197,7 +210,9 @@ public:
 private:
     QString AppendSelection(QString url) const;
     QString AppendMode(QString url) const;
+    static QString AppendMode(QString url, SearchKind kind);
     QString PagedUrl(const QString& path, const QString& query, int start, int rows) const;
+    QString PagedUrl(const QString& path, const QString& query, int start, int rows, SearchKind kind) const;
     bool LoadAnswer(XmlDocument& doc, const QString& url);
     double TicksToUs(int64_t from, int64_t to) const;
 

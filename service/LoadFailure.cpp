@@ -11,6 +11,8 @@ QString LoadFailure::Text() const {
     case Kind::HttpStatus:
         // A portal that does not know what it was asked: an older one, or one whose store
         // lacks what the request needs (an index of the text inside entries).
+        if (m_preparation.Preparing())
+            return QStringLiteral("Portal pripravlja slovarje");
         if (m_nHttpStatus == 501)
             return QStringLiteral("Portal tega iskanja ne podpira");
         return QStringLiteral("Napaka portala (HTTP %1)").arg(m_nHttpStatus);

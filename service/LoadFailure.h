@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpClient.h"
+#include "service/PreparationProgress.h"
 
 #include <QString>
 
@@ -21,6 +22,8 @@ struct LoadFailure {
     int m_nHttpStatus = 0;
     QString m_strDetail;              // the HTTP client's own words, for developers; never the URL or the key
     QString m_strServiceMessage = {}; // the service's own words in its error answer, when it gave any
+    // A portal still preparing its dictionaries says how far it is with its 503 (state None else).
+    PreparationProgress m_preparation = {};
 
     bool Failed() const { return m_kind != Kind::None; }
     // A few Slovene words that fit the search pane's count label; empty when nothing failed.

@@ -7,6 +7,7 @@
 #include "platform/WebAddress.h"
 #include "search/CBesedkoView.h"
 #include "search/CInfiniteListView.h"
+#include "search/CLookupPopup.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "shell/CMyOutlookBar.h"
 #include "shell/CSplashScreenEx.h"
@@ -95,6 +96,7 @@ CMainFrame::~CMainFrame() {
     m_wndSearchPane = nullptr;
     delete takeCentralWidget();
     m_pView = nullptr;
+    m_pPopup.reset();
     m_wndCaptionBar = nullptr;
     // A splash that is still fading goes with the frame.
     if (m_pSplash)
@@ -191,6 +193,7 @@ bool CMainFrame::OnCreate() {
     // The frame gives the focus to its view, which hands it on to the input box: typing starts
     // there as soon as the window shows.
     FocusSearchInput();
+    CreateLookups();
     return true;
 }
 
@@ -279,7 +282,11 @@ void CMainFrame::LoadStartupData() {
 }
 
 void CMainFrame::InitialUpdate() {
-    if (m_pView)
+    // While the portal prepares its dictionaries the entry view keeps showing how far it is: the
+    // welcome page would only say that the portal gave no answer.
+    if (m_pPreparationPoll && m_pPreparationPoll->isActive())
+        m_nPageMode = PageEntries;
+    else if (m_pView)
         m_pView->OnInitialUpdate();
     if (m_wndSearchPane && m_wndSearchPane->m_pList)
         m_wndSearchPane->m_pList->OnInitialUpdate();

@@ -23,6 +23,8 @@
 class CBesedkoView;
 class CEntryCommands;
 class CListCommands;
+class CLookupPopup;
+class CLookupTriggers;
 class CMyOutlookBar;
 class CSplashScreenEx;
 class HttpClient;
@@ -103,6 +105,11 @@ public:
     // The catalogue that start-up could not fetch, with its icons, the image list, the filter
     // selector and the stored filter, which is then searched. False while it is still missing.
     bool RecoverCatalogue();
+    // While the portal prepares its dictionaries: the entry view shows how far it is, asking its
+    // status every PreparationPollMs, and once they are ready the search in the box goes on.
+    void ShowPreparation(const PreparationProgress& progress);
+    void PollPreparation();
+    static constexpr int PreparationPollMs = 500;
     void ShowHelpInView(const QUrl& address);
     // The caption bar without a dictionary, while the entry view shows none.
     void ClearCaption();
@@ -168,6 +175,18 @@ public:
     // the text inside entries when on, in the headwords when off.
     void SetTextSearch(bool on);
     bool TextSearch() const { return m_api.NextSearchKind() == CPortalApi::SearchKind::Text; }
+
+    // --- words from other programs: the popup and its triggers (CMainFrameLookups.cpp) ---------
+    void CreateLookups();
+    CLookupTriggers* LookupTriggers() const { return m_pLookups; }
+    // The popup, made when it is first needed.
+    CLookupPopup& LookupPopup();
+    bool HasLookupPopup() const { return m_pPopup != nullptr; }
+    void ShowLookupPopup(const QString& word, const QPoint& pointer);
+    // The word in the main window, which comes forward.
+    void ShowInMainWindow(const QString& word);
+    void BringForward();
+    void OnLookupSettings();
 
 private:
     // Made before everything else: the icon cache and the service client use them.
@@ -241,8 +260,9 @@ private:
     class QTimer* m_pSizeMoveTimer = nullptr;     // runs while a move or resize goes on
     Qt::WindowStates m_settledState;              // maximised or not when the last move ended
     int m_nExitCode = 0;
-    int m_nFilterInUse = 0;           // the number of the filter whose dictionaries are searched
-    bool m_bCatalogueMissing = false; // start-up could not fetch it; the next search tries again
+    int m_nFilterInUse = 0;                     // the number of the filter whose dictionaries are searched
+    class QTimer* m_pPreparationPoll = nullptr; // runs while the portal prepares its dictionaries
+    bool m_bCatalogueMissing = false;           // start-up could not fetch it; the next search tries again
 
     // The helpers.
     CHistoryNavigator m_history{*this, m_settings};
@@ -250,4 +270,6 @@ private:
     CSuggestionOffer m_suggestions{*this};      // after a search that found no headword equal to the word
     CEntryCommands* m_pEntryCommands = nullptr; // children of the window
     CListCommands* m_pListCommands = nullptr;
+    CLookupTriggers* m_pLookups = nullptr;
+    std::unique_ptr<CLookupPopup> m_pPopup; // a window of its own: the main window may be minimised
 };

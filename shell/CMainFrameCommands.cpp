@@ -8,6 +8,7 @@
 #include "search/CBesedkoView.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
+#include "shell/CLookupTriggers.h"
 #include "shell/MyToolbar.h"
 
 #include <QAction>
@@ -129,4 +130,6 @@ void CMainFrame::OnClipboardChanged() {
     input->setText(text);
     Search(text);
     input->selectAll();
+    if (m_pLookups && m_pLookups->ShowOnCopy() && isMinimized())
+        BringForward();
 }

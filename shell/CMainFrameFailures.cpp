@@ -6,11 +6,13 @@
 #include "search/CBesedkoView.h"
 #include "search/CFailurePage.h"
 #include "search/CInfiniteListView.h"
+#include "search/CPreparingPage.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "shell/MyCMFCCaptionBar.h"
 #include "shell/MyToolbar.h"
 
 #include <QComboBox>
+#include <QTimer>
 
 void CMainFrame::ShowFailure() {
     const LoadFailure& failure = m_api.ActionFailure();
@@ -18,6 +20,10 @@ void CMainFrame::ShowFailure() {
         m_wndSearchPane->ShowCountText(m_wndSearchPane->m_nResultCount);
     if (!failure.Failed())
         return;
+    if (failure.m_preparation.m_state != PreparationProgress::State::None) {
+        ShowPreparation(failure.m_preparation);
+        return;
+    }
     // The page names the service's address, which holds no key.
     if (CBesedkoView* view = FindEntryView())
         view->ShowHtml(CFailurePage::Fragment(failure, m_api.m_strBaseUrl));
@@ -25,6 +31,48 @@ void CMainFrame::ShowFailure() {
         m_wndCaptionBar->SetText(QString(), true);
         m_wndCaptionBar->update();
     }
+}
+
+void CMainFrame::ShowPreparation(const PreparationProgress& progress) {
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowHtml(CPreparingPage::Fragment(progress));
+    ClearCaption();
+    if (!progress.Preparing()) {
+        if (m_pPreparationPoll)
+            m_pPreparationPoll->stop();
+        return;
+    }
+    if (!m_pPreparationPoll) {
+        m_pPreparationPoll = new QTimer(this);
+        m_pPreparationPoll->setInterval(PreparationPollMs);
+        connect(m_pPreparationPoll, &QTimer::timeout, this, &CMainFrame::PollPreparation);
+    }
+    if (!m_pPreparationPoll->isActive())
+        m_pPreparationPoll->start();
+}
+
+void CMainFrame::PollPreparation() {
+    PreparationProgress progress;
+    // No status (the portal restarting, say): ask again at the next tick.
+    if (!m_api.ApiStatus(progress))
+        return;
+    if (progress.m_state != PreparationProgress::State::Ready) {
+        ShowPreparation(progress);
+        return;
+    }
+    m_pPreparationPoll->stop();
+    // The dictionaries are ready: the word in the box is looked up as if Enter were pressed
+    // again, and start-up's catalogue is fetched with it.
+    const QString text = m_wndSearchPane ? m_wndSearchPane->GetSearchText() : QString();
+    if (!text.isEmpty()) {
+        LookUp(text);
+        return;
+    }
+    if (CBesedkoView* view = FindEntryView())
+        view->ShowHtml(QString());
+    m_api.BeginAction();
+    if (!m_bCatalogueMissing || !RecoverCatalogue())
+        SearchAndCount(QStringLiteral("*"), true);
 }
 
 bool CMainFrame::RecoverCatalogue() {

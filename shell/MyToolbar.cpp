@@ -59,6 +59,23 @@ void MyToolbar::AddTextSearchButton() {
     AddButton(TextSearch, true);
 }
 
+QAction* MyToolbar::AddSelectionButton(QMenu* menu) {
+    QAction* action = AddButton(CheckSelection, true);
+    // AddButton appends; the toggle belongs with the clipboard's, before the separator after it.
+    const QList<QAction*> row = actions();
+    const qsizetype clipboard = row.indexOf(Action(CheckClipboard));
+    if (clipboard >= 0 && clipboard + 1 < row.size() && row[clipboard + 1] != action) {
+        removeAction(action);
+        insertAction(row[clipboard + 1], action);
+    }
+    action->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setAccessibleDescription(Description(CheckSelection));
+    }
+    return action;
+}
+
 QAction* MyToolbar::AddButton(int command, bool checkable) {
     auto* action = new QAction(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(command)), Label(command), this);
     action->setObjectName(QString::number(command));
@@ -107,6 +124,8 @@ QString MyToolbar::Label(int command) {
         return QStringLiteral("Zgodovina");
     case TextSearch:
         return QStringLiteral("Išči po besedilu gesel");
+    case CheckSelection:
+        return QStringLiteral("Išči izbrano besedo");
     default:
         return {};
     }
@@ -135,6 +154,9 @@ QString MyToolbar::Description(int command) {
     case TextSearch:
         return QStringLiteral("Vklopljeno: iskanje najde gesla, v katerih besedilu stojijo vse iskane besede, "
                               "najprej najbolj ustrezna. Izklopljeno: iskanje po iztočnicah (Ctrl+Shift+F).");
+    case CheckSelection:
+        return QStringLiteral("Ko v poljubnem programu izberete besedo, se ob kazalcu miške odpre okence z njenim "
+                              "geslom. Puščica ob gumbu odpre nastavitve.");
     default:
         return {};
     }

@@ -24,6 +24,8 @@ public:
         History = 32902,
         // After them: whether searches look in the headwords or in the text of entries.
         TextSearch = 32903,
+        // Beside 32822: a selection in any program is looked up in the popup.
+        CheckSelection = 32904,
     };
     static constexpr int SelectorWidth = 150;
     static constexpr int ImageSize = 28;
@@ -38,6 +40,9 @@ public:
     QMenu* HistoryMenu() const { return m_pHistoryMenu; }
     // Appends TextSearch, a check button (Ctrl+Shift+F, which the frame takes).
     void AddTextSearchButton();
+    // Puts CheckSelection (a check button) right after CheckClipboard, with `menu` behind the
+    // arrow at its side.
+    QAction* AddSelectionButton(QMenu* menu);
 
     QComboBox* FilterCombo() const { return m_pFilterCombo; }
     QAction* Action(int command) const; // nullptr for an unknown command

@@ -69,9 +69,27 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
     }
 
     ProgressLine progress(options.showProgress);
-    StoreWriter writer(
-        dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) { progress.Show(stage, done, total); });
+    bool dictionariesRead = false;
+    StoreWriter writer(dbPath, [&](const std::string& stage, uint64_t done, uint64_t total) {
+        progress.Show(stage, done, total);
+        if (dictionariesRead && options.onStage) {
+            options.onStage(stage, done, total);
+        }
+    });
+    int present = 0;
+    for (const UserCatalogue::Item& item : own.Items()) {
+        present += item.present ? 1 : 0;
+    }
+    const int dictionaries = static_cast<int>(items.size()) + present;
+    int started = 0;
+    const auto begin = [&](const std::string& name) {
+        if (options.onDictionary) {
+            options.onDictionary(started, dictionaries, name);
+        }
+        ++started;
+    };
     for (const Catalogue::Item& item : items) {
+        begin(item.info.name);
         std::string icon = item.iconPath.empty() ? std::string() : IconPainter::LoadPng(item.iconPath);
         if (icon.empty()) {
             icon = IconPainter::Paint(item.info);
@@ -109,6 +127,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
             continue;
         }
         const std::string stage = std::to_string(item.id) + " " + item.path;
+        begin(item.path.substr(item.path.find_last_of('/') + 1));
         try {
             std::vector<std::string> damage;
             const OwnDictionaries::Counts counts = OwnDictionaries::Import(
@@ -126,6 +145,7 @@ Importer::Result Importer::Run(const std::string& dbPath, const std::string& cat
             ++result.refused;
         }
     }
+    dictionariesRead = true;
     writer.Finish();
     result.entries = writer.Rows();
     if (!own.Items().empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
         std::vector<std::string> add; // own dictionaries (or folders of them) to keep from now on
         bool showProgress = false;    // a progress line on standard error
         bool reportProblems = false;  // each problem of an own dictionary as a line on standard error
+        // Told as each dictionary begins (how many are done, of how many, its name) …
+        std::function<void(int done, int total, const std::string& name)> onDictionary;
+        // … and through the stages that follow them (ordering, indexing, the text index).
+        std::function<void(const std::string& stage, uint64_t done, uint64_t total)> onStage;
     };
 
     struct Result {

@@ -141,7 +141,7 @@ PortalHandlers::Endpoint PortalHandlers::Find(const HttpRequest& req) {
 }
 
 void PortalHandlers::Handle(const HttpRequest& req, HttpResponse& res) {
-    if (!KeyAccepted(req, res)) {
+    if (!KeyAccepted(m_context.key, req, res)) {
         return;
     }
     const Endpoint endpoint = Find(req);
@@ -188,8 +188,8 @@ bool PortalHandlers::Costly(const HttpRequest& req) {
     return search && req.Param("mode") == "text";
 }
 
-bool PortalHandlers::KeyAccepted(const HttpRequest& req, HttpResponse& res) const {
-    if (m_context.key.empty()) {
+bool PortalHandlers::KeyAccepted(const std::string& key, const HttpRequest& req, HttpResponse& res) {
+    if (key.empty()) {
         return true;
     }
     // Every keyed endpoint needs the key, also when the parameter is left out altogether.
@@ -199,9 +199,9 @@ bool PortalHandlers::KeyAccepted(const HttpRequest& req, HttpResponse& res) cons
     }
     const std::string given = req.HasParam("licenceKey") ? req.Param("licenceKey") : std::string();
     // Compare without an early exit, so timing tells nothing about the key.
-    unsigned char difference = given.size() == m_context.key.size() ? 0 : 1;
+    unsigned char difference = given.size() == key.size() ? 0 : 1;
     for (size_t i = 0; i < given.size(); ++i) {
-        difference |= static_cast<unsigned char>(given[i] ^ m_context.key[i % m_context.key.size()]);
+        difference |= static_cast<unsigned char>(given[i] ^ key[i % key.size()]);
     }
     if (difference == 0) {
         return true;
@@ -366,9 +366,9 @@ void PortalHandlers::GetEntry(const HttpRequest& req, HttpResponse& res) {
     Answer(res, answer.Finish());
 }
 
-std::string PortalHandlers::WelcomeUrl(const HttpRequest& req) const {
-    if (!m_context.publicUrl.empty()) {
-        return m_context.publicUrl + "/";
+std::string PortalHandlers::WelcomeUrl(const std::string& publicUrl, const HttpRequest& req) {
+    if (!publicUrl.empty()) {
+        return publicUrl + "/";
     }
     std::string host = req.Header("Host");
     const bool plain = !host.empty() && host.size() < 256 &&
@@ -381,18 +381,27 @@ std::string PortalHandlers::WelcomeUrl(const HttpRequest& req) const {
 }
 
 void PortalHandlers::Messages(const HttpRequest& req, HttpResponse& res) {
-    const std::string version = TextParam(req, "version", "");
-    int64_t last = 0;
-    if (req.HasParam("lastMessageId")) {
-        // The client writes a negative remembered id with its sign; read it as "nothing seen".
-        std::string text = req.Param("lastMessageId");
-        const bool negative = !text.empty() && text[0] == '-';
-        if (!ParseNumber(negative ? text.substr(1) : text, 2147483648LL, last)) {
-            throw RequestError(400, "lastMessageId must be a number");
+    AnswerMessages(m_context.messages, m_context.publicUrl, req, res);
+}
+
+void PortalHandlers::AnswerMessages(const MessagesFile& messages, const std::string& publicUrl, const HttpRequest& req,
+                                    HttpResponse& res) {
+    try {
+        const std::string version = TextParam(req, "version", "");
+        int64_t last = 0;
+        if (req.HasParam("lastMessageId")) {
+            // The client writes a negative remembered id with its sign; read it as "nothing seen".
+            std::string text = req.Param("lastMessageId");
+            const bool negative = !text.empty() && text[0] == '-';
+            if (!ParseNumber(negative ? text.substr(1) : text, 2147483648LL, last)) {
+                throw RequestError(400, "lastMessageId must be a number");
+            }
+            last = negative ? 0 : std::min<int64_t>(last, 2147483647);
         }
-        last = negative ? 0 : std::min<int64_t>(last, 2147483647);
+        Answer(res, messages.Answer(version, last, WelcomeUrl(publicUrl, req)));
+    } catch (const RequestError& e) {
+        Fail(res, e.status, e.what());
     }
-    Answer(res, m_context.messages.Answer(version, last, WelcomeUrl(req)));
 }
 
 void PortalHandlers::Icon(const HttpRequest& req, HttpResponse& res) {

@@ -52,6 +52,11 @@ public:
     // entries and suggestions (whose first use reads a spelling dictionary). The server answers
     // them on threads of their own.
     static bool Costly(const HttpRequest& req);
+    // False (with a 403 answer written) when a key is set and the request does not carry it.
+    static bool KeyAccepted(const std::string& key, const HttpRequest& req, HttpResponse& res);
+    // The messages request, which needs no store: answered also while the store is prepared.
+    static void AnswerMessages(const MessagesFile& messages, const std::string& publicUrl, const HttpRequest& req,
+                               HttpResponse& res);
 
 private:
     using Endpoint = void (PortalHandlers::*)(const HttpRequest&, HttpResponse&);
@@ -83,9 +88,7 @@ private:
     void Stylesheet(const HttpRequest& req, HttpResponse& res);
     void StaticPage(const std::string& name, const char* contentType, HttpResponse& res);
 
-    // False (with a 403 answer written) when a key is set and the request does not carry it.
-    bool KeyAccepted(const HttpRequest& req, HttpResponse& res) const;
-    std::string WelcomeUrl(const HttpRequest& req) const;
+    static std::string WelcomeUrl(const std::string& publicUrl, const HttpRequest& req);
 
     Context m_context;
 };

@@ -8,6 +8,7 @@
 #include "portal/serve/MessagesFile.h"
 #include "portal/serve/PortalHandlers.h"
 #include "portal/serve/SitePages.h"
+#include "portal/serve/StorePreparation.h"
 #include "portal/store/EntryReader.h"
 #include "portal/store/StoreCheck.h"
 #include "portal/suggest/SpellingDictionaries.h"
@@ -40,6 +41,37 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
     if (m_options.costlyThreads <= 0) {
         m_options.costlyThreads = DefaultCostlyThreads();
     }
+    m_messages = std::make_unique<MessagesFile>(
+        m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
+    m_preparation = std::make_unique<StorePreparation>(m_options.preparing);
+    if (!m_options.preparing) {
+        OpenStore();
+    }
+
+    HttpServer::Options http;
+    http.host = m_options.host;
+    http.port = m_options.port;
+    http.threads = m_options.threads;
+    http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
+    http.costlyThreads = m_options.costlyThreads;
+    http.costlyQueueLimit = m_options.costlyQueueLimit;
+    http.afterFirstAnswer = [this] {
+        if (Ready()) {
+            TouchIndex();
+        }
+    };
+    HttpExchange::Options exchange;
+    exchange.costly = &PortalHandlers::Costly;
+    exchange.keepAliveSeconds =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
+    exchange.logRequests = m_options.logRequests;
+    m_http = std::make_unique<HttpServer>(
+        http, HttpExchange(
+                  exchange, [this](const HttpRequest& req, HttpResponse& res) { Dispatch(req, res); },
+                  &PortalHandlers::ErrorPage));
+}
+
+void PortalServer::OpenStore() {
     StoreCheck::Verify(m_options.dbPath);
     // The entry reader's and the text search's connections (one for each thread, so that no
     // answer waits for another's) and the index's mapping hold the files they opened, whatever an import puts
@@ -66,32 +98,29 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
         }
     }
     m_engine = std::make_unique<QueryEngine>(*m_index, m_options.cacheResults);
-    m_messages = std::make_unique<MessagesFile>(
-        m_options.messagesPath.empty() ? MessagesFile() : MessagesFile::Load(m_options.messagesPath));
     m_site = std::make_unique<SitePages>(m_options.siteDir, *m_index, *m_engine, *m_reader);
     m_spelling = std::make_unique<SpellingDictionaries>(m_options.spellingDir);
     m_analysers = std::make_unique<WordAnalysers>(WordAnalysers::Folders{m_options.apertiumDir, m_options.wordnetDir});
     m_suggestions = std::make_unique<SuggestionFinder>(*m_index, m_spelling.get(), m_analysers.get());
-    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{
-        *m_index, *m_engine, *m_reader, *m_text, *m_messages, *m_site, *m_suggestions, m_options.key, m_options.publicUrl});
+    m_handlers = std::make_unique<PortalHandlers>(PortalHandlers::Context{*m_index, *m_engine, *m_reader, *m_text,
+                                                                          *m_messages, *m_site, *m_suggestions,
+                                                                          m_options.key, m_options.publicUrl});
 
-    HttpServer::Options http;
-    http.host = m_options.host;
-    http.port = m_options.port;
-    http.threads = m_options.threads;
-    http.maxConnections = std::max<size_t>(1, m_options.maxConnections);
-    http.costlyThreads = m_options.costlyThreads;
-    http.costlyQueueLimit = m_options.costlyQueueLimit;
-    http.afterFirstAnswer = [this] { TouchIndex(); };
-    HttpExchange::Options exchange;
-    exchange.costly = &PortalHandlers::Costly;
-    exchange.keepAliveSeconds =
-        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(http.idleTimeout).count());
-    exchange.logRequests = m_options.logRequests;
-    m_http = std::make_unique<HttpServer>(
-        http, HttpExchange(
-                  exchange, [this](const HttpRequest& req, HttpResponse& res) { m_handlers->Handle(req, res); },
-                  &PortalHandlers::ErrorPage));
+    const bool answering = m_http != nullptr;
+    m_ready.store(true, std::memory_order_release);
+    m_preparation->Ready();
+    // A portal that answered while it prepared has had its first answer: map the index in now.
+    if (answering) {
+        TouchIndex();
+    }
+}
+
+void PortalServer::Dispatch(const HttpRequest& req, HttpResponse& res) {
+    if (Ready() && req.path != "/1.0/status") {
+        m_handlers->Handle(req, res);
+        return;
+    }
+    m_preparation->Handle(req, res, *m_messages, m_options.key, m_options.publicUrl);
 }
 
 PortalServer::~PortalServer() {

@@ -11,13 +11,16 @@
 
 class EntryReader;
 class FullTextSearch;
+class HttpRequest;
 class HttpServer;
+struct HttpResponse;
 class MessagesFile;
 class PortalHandlers;
 class QueryEngine;
 class SearchIndex;
 class SitePages;
 class SpellingDictionaries;
+class StorePreparation;
 class SuggestionFinder;
 class WordAnalysers;
 
@@ -54,8 +57,12 @@ public:
         // irregular forms); each is read on first use, and a missing one is said once in the log.
         std::string apertiumDir = "/usr/share/apertium";
         std::string wordnetDir = "/usr/share/wordnet";
+        // The store is being made (by an import on another thread): serve the status and the
+        // messages at once, refuse the rest with 503 until OpenStore().
+        bool preparing = false;
     };
 
+    // Opens the store, unless `options.preparing`.
     explicit PortalServer(Options options);
     ~PortalServer();
     PortalServer(const PortalServer&) = delete;
@@ -72,6 +79,13 @@ public:
     // One request given as its bytes, answered as on a connection, without a socket; returns
     // the bytes of the answer.
     std::string Process(std::string_view request);
+
+    // A portal started preparing: opens the store that is now there and serves it from then on.
+    // Throws, and keeps refusing, when the store cannot be served.
+    void OpenStore();
+    // What the status request tells, and what the preparation writes.
+    StorePreparation& Preparation() { return *m_preparation; }
+    bool Ready() const { return m_ready.load(std::memory_order_acquire); }
 
     int Port() const { return m_port; }
     int Threads() const;
@@ -92,6 +106,7 @@ private:
     // no request waits for the first reading of the pages it needs. Started after the first
     // answer, it makes no start slower.
     void TouchIndex();
+    void Dispatch(const HttpRequest& req, HttpResponse& res);
 
     Options m_options;
     std::unique_ptr<SearchIndex> m_index;
@@ -104,6 +119,9 @@ private:
     std::unique_ptr<WordAnalysers> m_analysers;
     std::unique_ptr<SuggestionFinder> m_suggestions;
     std::unique_ptr<PortalHandlers> m_handlers;
+    std::unique_ptr<StorePreparation> m_preparation;
+    // Set once every part over the store is made; the answering threads read it first.
+    std::atomic<bool> m_ready{false};
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;

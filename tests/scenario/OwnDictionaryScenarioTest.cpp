@@ -93,8 +93,8 @@ protected:
     }
 
     // scripts/run on a new data folder, with a small catalogue and a free port, and no display:
-    // it imports, starts the portal and stops where it would open the window, which the test
-    // opens itself.
+    // it starts the portal, which imports, and stops where it would open the window, which the
+    // test opens itself once the portal says its dictionaries are ready.
     bool RunScript() {
         const QString fixtures = QStringLiteral(BESEDKO_PORTAL_FIXTURES);
         const QString catalogue = home.filePath(QStringLiteral("catalogue.tsv"));
@@ -124,6 +124,16 @@ protected:
             portalPid = match.captured(1).toLongLong();
         if (!finished || portalPid <= 0 || !out.contains(QStringLiteral("no display"))) {
             ADD_FAILURE() << "scripts/run did not import and serve:\n" << out.toStdString();
+            return false;
+        }
+        httplib::Client client("127.0.0.1", portalPort);
+        if (!WaitFor(
+                [&] {
+                    const auto status = client.Get("/1.0/status");
+                    return status && status->body.find("<state>ready</state>") != std::string::npos;
+                },
+                60000)) {
+            ADD_FAILURE() << "the portal did not get its dictionaries ready";
             return false;
         }
         return true;

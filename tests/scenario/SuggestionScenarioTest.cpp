@@ -1,25 +1,8 @@
 // A word that no headword is, in the real program on the real portal: the entry view offers what
-// the reader meant, and a click on it looks that up. The portal is `besedko-portal serve` over a
-// store of two small dictionaries with the ids of the first start's filter (Slovene-English and
-// GCIDE); a recording server in front of it keeps every request the program makes.
-#include "tests/scenario/BesedkoScenario.h"
-
-#include <httplib.h>
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
-
-#include <mutex>
+// the reader meant, and a click on it looks that up.
+#include "tests/scenario/RealPortalScenario.h"
 
 namespace {
-
-std::string Param(const std::string& target, const char* name) {
-    return QUrlQuery(QUrl(QStringLiteral("http://portal") + QString::fromStdString(target)))
-        .queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded)
-        .toStdString();
-}
 
 // A pixel of a cross-reference (#2d5f9a) or of its edge on the paper; the ink (#1f2933) and
 // its edges are nearly grey.
@@ -27,12 +10,10 @@ bool IsLinkPixel(QRgb pixel) {
     return qBlue(pixel) - qRed(pixel) >= 45;
 }
 
-class SuggestionScenarioTest : public BesedkoScenario {
+class SuggestionScenarioTest : public RealPortalScenario {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartPortal());
-        front.RouteOthers([this](const TestServer::Request& r) { return Forward(r); });
-        serviceUrl = front.BaseUrl();
         ASSERT_TRUE(StartProgram(false));
         // Start-up ends with the portal's welcome page in the entry view.
         ASSERT_TRUE(WaitFor([this] { return !front.RequestsTo("/").empty(); }))
@@ -41,81 +22,6 @@ protected:
         ASSERT_FALSE(startUp.isNull()) << "the welcome page was never painted";
     }
 
-    ~SuggestionScenarioTest() override {
-        if (portalProcess.state() != QProcess::NotRunning) {
-            portalProcess.terminate();
-            if (!portalProcess.waitForFinished(5000))
-                portalProcess.kill();
-            portalProcess.waitForFinished(5000);
-        }
-    }
-
-    // Imports the store and starts the portal on a free port.
-    bool StartPortal() {
-        const QString fixtures = QStringLiteral(BESEDKO_PORTAL_FIXTURES);
-        const QString catalogue = home.filePath(QStringLiteral("catalogue.tsv"));
-        QFile file(catalogue);
-        if (!file.open(QIODevice::WriteOnly)) {
-            ADD_FAILURE() << "cannot write " << catalogue.toStdString();
-            return false;
-        }
-        file.write(QStringLiteral("58\tGCIDE – angleški slovar\tGCIDE\ten\t1\t1\t%1/gcide\n"
-                                  "70\tSlovensko-angleški slovar\tFreeDict\tsl,en\t1\t2\t%1/freedict-slv-eng\n")
-                       .arg(fixtures)
-                       .toUtf8());
-        file.close();
-        const QString db = home.filePath(QStringLiteral("store.db"));
-        QProcess import;
-        import.setProcessChannelMode(QProcess::ForwardedChannels);
-        import.start(QStringLiteral(BESEDKO_PORTAL_BINARY),
-                     {QStringLiteral("import"), QStringLiteral("--db"), db, QStringLiteral("--catalogue"), catalogue,
-                      QStringLiteral("--quiet")});
-        if (!import.waitForFinished(60000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
-            ADD_FAILURE() << "besedko-portal import failed";
-            return false;
-        }
-        // Addresses the portal writes into its answers (the welcome page) go through the front.
-        portalProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        portalProcess.start(QStringLiteral(BESEDKO_PORTAL_BINARY),
-                            {QStringLiteral("serve"), QStringLiteral("--db"), db, QStringLiteral("--port"),
-                             QStringLiteral("0"), QStringLiteral("--public-url"), front.BaseUrl()});
-        static const QRegularExpression portLine(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
-        QByteArray out;
-        const bool listening = WaitFor([&] {
-            out += portalProcess.readAllStandardOutput();
-            const auto match = portLine.match(QString::fromUtf8(out));
-            if (match.hasMatch())
-                portalPort = match.captured(1).toInt();
-            return portalPort > 0 || portalProcess.state() == QProcess::NotRunning;
-        });
-        if (!listening || portalPort <= 0) {
-            ADD_FAILURE() << "besedko-portal serve did not start: " << out.toStdString();
-            return false;
-        }
-        return true;
-    }
-
-    // Asks the portal what the program asked the front, and keeps the answers to suggestions.
-    TestServer::Reply Forward(const TestServer::Request& request) {
-        httplib::Client client("127.0.0.1", portalPort);
-        client.set_read_timeout(30, 0);
-        const httplib::Result answer = client.Get(request.target);
-        if (!answer)
-            return TestServer::Reply{502, "<error>the portal did not answer</error>"};
-        if (request.path == "/1.0/search/suggestions") {
-            std::lock_guard lock(mutex);
-            suggestionAnswers.push_back(answer->body);
-        }
-        return TestServer::Reply{answer->status, answer->body, answer->get_header_value("Content-Type")};
-    }
-
-    std::vector<std::string> FrontSearchedWords() const {
-        std::vector<std::string> words;
-        for (const std::string& target : front.RequestsTo("/1.0/search"))
-            if (Param(target, "start") == "0")
-                words.push_back(Param(target, "query"));
-        return words;
-    }
     std::vector<std::string> SuggestionWords() const {
         std::vector<std::string> words;
         for (const std::string& target : front.RequestsTo("/1.0/search/suggestions"))
@@ -123,8 +29,8 @@ protected:
         return words;
     }
     std::string LastSuggestionAnswer() {
-        std::lock_guard lock(mutex);
-        return suggestionAnswers.empty() ? std::string() : suggestionAnswers.back();
+        const std::vector<std::string> given = AnswersTo("/1.0/search/suggestions");
+        return given.empty() ? std::string() : given.back();
     }
 
     // The middle of the first cross-reference of a page in reading order: on the first line that
@@ -158,13 +64,7 @@ protected:
         return {(left + right) / 2, (top + lowest) / 2};
     }
 
-    QProcess portalProcess;
-    int portalPort = 0;
     QImage startUp;
-    std::mutex mutex;
-    std::vector<std::string> suggestionAnswers;
-    // Last, so that it stops answering before what its handler uses is gone.
-    TestServer front;
 };
 
 } // namespace

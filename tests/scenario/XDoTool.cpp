@@ -46,12 +46,31 @@ bool XDoTool::ClickInWindow(qulonglong window, int x, int y, int button, int tim
                 QString::number(button)});
 }
 
+bool XDoTool::MovePointer(int x, int y) const {
+    return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)});
+}
+
+bool XDoTool::KeyDown(const QString& key) const {
+    return Run({QStringLiteral("keydown"), key});
+}
+
+bool XDoTool::KeyUp(const QString& key) const {
+    return Run({QStringLiteral("keyup"), key});
+}
+
 qulonglong XDoTool::FindWindow(const QString& title) const {
+    return FindWindows(title).value(0);
+}
+
+QList<qulonglong> XDoTool::FindWindows(const QString& title) const {
     QString output;
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-    if (!Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &output))
-        return 0;
-    return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toULongLong();
+    // No match is a failure to xdotool: then there is none.
+    Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &output);
+    QList<qulonglong> windows;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows << line.toULongLong();
+    return windows;
 }
 
 qulonglong XDoTool::ActiveWindow() const {

@@ -21,8 +21,15 @@ public:
     // (y < 0) is on the window manager's title bar.
     bool ClickInWindow(qulonglong window, int x, int y, int button = 1, int times = 1) const;
 
+    // Puts the pointer at a point of the screen; "keydown"/"keyup" hold and let go of a key.
+    bool MovePointer(int x, int y) const;
+    bool KeyDown(const QString& key) const;
+    bool KeyUp(const QString& key) const;
+
     // The first visible window with exactly this title; 0 when there is none.
     qulonglong FindWindow(const QString& title) const;
+    // Every visible window with exactly this title.
+    QList<qulonglong> FindWindows(const QString& title) const;
     qulonglong ActiveWindow() const;
     // The window's inside, on the screen.
     QRect Geometry(qulonglong window) const;

@@ -89,28 +89,30 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
     EXPECT_EQ(frame.menuWidget(), nullptr);
     EXPECT_EQ(frame.m_nPageMode, 1); // no welcome page announced
 
-    // Toolbar: the selector, 32820 | 32821 32822 | 57670, and after that row, behind a separator,
-    // back, forward, the history list and the toggle that searches the text of entries.
+    // Toolbar: the selector, 32820 | 32821 32822 32904 | 57670, and after that row, behind a
+    // separator, back, forward, the history list and the toggle that searches the text of entries.
     ASSERT_NE(frame.ToolBar(), nullptr);
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar()), Qt::TopToolBarArea);
     const QList<QAction*> actions = frame.ToolBar()->actions();
-    ASSERT_EQ(actions.size(), 12);
-    EXPECT_TRUE(actions[7]->isSeparator());
-    EXPECT_EQ(actions[8]->objectName(), QStringLiteral("32900"));
-    EXPECT_EQ(actions[9]->objectName(), QStringLiteral("32901"));
-    EXPECT_EQ(actions[10]->objectName(), QStringLiteral("32902"));
-    EXPECT_EQ(actions[11]->objectName(), QStringLiteral("32903"));
-    EXPECT_TRUE(actions[11]->isCheckable());
+    ASSERT_EQ(actions.size(), 13);
+    EXPECT_TRUE(actions[8]->isSeparator());
+    EXPECT_EQ(actions[9]->objectName(), QStringLiteral("32900"));
+    EXPECT_EQ(actions[10]->objectName(), QStringLiteral("32901"));
+    EXPECT_EQ(actions[11]->objectName(), QStringLiteral("32902"));
+    EXPECT_EQ(actions[12]->objectName(), QStringLiteral("32903"));
+    EXPECT_TRUE(actions[12]->isCheckable());
     EXPECT_EQ(frame.ToolBar()->widgetForAction(actions[0]), frame.ToolBar()->FilterCombo());
     EXPECT_EQ(actions[1]->objectName(), QStringLiteral("32820"));
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->objectName(), QStringLiteral("32821"));
     EXPECT_EQ(actions[4]->objectName(), QStringLiteral("32822"));
-    EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6]->objectName(), QStringLiteral("57670"));
+    EXPECT_EQ(actions[5]->objectName(), QStringLiteral("32904"));
+    EXPECT_TRUE(actions[6]->isSeparator());
+    EXPECT_EQ(actions[7]->objectName(), QStringLiteral("57670"));
     EXPECT_FALSE(actions[1]->isCheckable());
     EXPECT_TRUE(actions[3]->isCheckable());
     EXPECT_TRUE(actions[4]->isCheckable());
+    EXPECT_TRUE(actions[5]->isCheckable());
     EXPECT_EQ(frame.ToolBar()->FilterCombo()->width(), 150);
     // Every tooltip: the short name in bold, the explanation plain under it.
     const std::pair<QString, QString> tips[] = {
@@ -120,7 +122,8 @@ TEST(StartupTest, WindowHasItsBarsAndPanes) {
          actions[1]->toolTip()},
         {QStringLiteral("<b>Vedno na vrhu</b><br>Izberite, če želite"), actions[3]->toolTip()},
         {QStringLiteral("<b>Spremljaj odložišče</b><br>Če v poljubnem programu"), actions[4]->toolTip()},
-        {QStringLiteral("<b>Pomoč</b><br>Prikaže okno s pomočjo za uporabo programa."), actions[6]->toolTip()},
+        {QStringLiteral("<b>Išči izbrano besedo</b><br>"), actions[5]->toolTip()},
+        {QStringLiteral("<b>Pomoč</b><br>Prikaže okno s pomočjo za uporabo programa."), actions[7]->toolTip()},
     };
     for (const auto& [expected, tip] : tips)
         EXPECT_TRUE(tip.startsWith(expected)) << tip.toStdString();

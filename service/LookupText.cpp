@@ -15,6 +15,10 @@ bool LookupText::IsSurrounding(QChar c) {
     // The wildcards are punctuation to Unicode, and a word to the portal.
     if (c == QLatin1Char('*') || c == QLatin1Char('?'))
         return false;
+    // A hyphen at the edge is part of a prefix or a suffix, which dictionaries list as
+    // headwords ("-ancy", "anti-"); dashes are not.
+    if (c == QLatin1Char('-') || c == QChar(0x2010))
+        return false;
     if (c.isSpace() || c.isPunct())
         return true;
     switch (c.category()) {

@@ -4,9 +4,9 @@
 
 // What is looked up for a text that was typed or copied, and when a headword is that word. A word
 // copied from a sentence comes with its surroundings ("house,", "»miza«", "(table)"): the
-// surrounding white space, punctuation, quotes and brackets are not part of it. Inner hyphens and
-// apostrophes stay, and so do the wildcards * and ?. The portal ignores the same surroundings, so
-// the window, its comparisons and the portal agree on what the word is.
+// surrounding white space, punctuation, quotes and brackets are not part of it. Hyphens stay, inner
+// ones and those of a prefix or suffix ("-ancy"), and so do inner apostrophes and the wildcards. The portal ignores the
+// same surroundings, so the window, its comparisons and the portal agree on what the word is.
 class LookupText {
 public:
     // The word of `text`: its surroundings cut off. A text that is nothing but them (",", "…")

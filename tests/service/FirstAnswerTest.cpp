@@ -27,6 +27,8 @@ TEST(LookupTextTest, TheWordLosesWhatSurroundsItAndKeepsWhatIsInside) {
         {QStringLiteral("[1] «Haus»"), QStringLiteral("1] «Haus")},
         {QStringLiteral("\u00admiza\u200b"), QStringLiteral("miza")},
         {QStringLiteral("self-made."), QStringLiteral("self-made")},
+        {QStringLiteral("-ancy"), QStringLiteral("-ancy")},
+        {QStringLiteral("(anti-),"), QStringLiteral("anti-")},
         {QStringLiteral("o'clock"), QStringLiteral("o'clock")},
         {QStringLiteral("rock 'n' roll"), QStringLiteral("rock 'n' roll")},
         {QStringLiteral("'tis"), QStringLiteral("tis")},
@@ -55,9 +57,9 @@ TEST(LookupTextTest, AHeadwordIsTheWordIgnoringCaseBlanksSurroundingsAndSharpS) 
     };
     const Case cases[] = {
         {"miza", "MIZA", true},      {"miza", "miza.", true},     {"pisalna miza", "pisalna  miza", true},
-        {"Straße", "strasse", true}, {"STRASSE", "straße", true}, {"-ing", "ing", true},
+        {"Straße", "strasse", true}, {"STRASSE", "straße", true}, {"-ing", "(-ing),", true},
         {"miza", "mize", false},     {"hiša", "hisa", false},     {"miza", "mizar", false},
-        {"čas", "c\u030Cas", true}, // composed alike
+        {"-ing", "ing", false},      {"čas", "c\u030Cas", true}, // composed alike
     };
     for (const Case& c : cases)
         EXPECT_EQ(LookupText::SameWord(QString::fromUtf8(c.headword), QString::fromUtf8(c.word)), c.same)

@@ -3,7 +3,9 @@
 #include "cli/DesktopBridge.h"
 #include "platform/BuiltInSettings.h"
 #include "platform/SettingsStore.h"
+#include "service/CFirstAnswer.h"
 #include "service/CPortalApi.h"
+#include "service/LookupText.h"
 
 namespace {
 
@@ -188,21 +190,26 @@ bool BesedkoCli::PrintRows(CPortalApi& api, const QString& word, int first, int 
     return true;
 }
 
-int BesedkoCli::Search(CPortalApi& api, const QString& word, int count) {
+int BesedkoCli::Search(CPortalApi& api, const QString& typed, int count) {
+    // As the window searches: the word without the punctuation around it (inside entries only
+    // the blanks go, as quotes hold phrases there), and a form that no headword is shows the
+    // result of the headword the portal plainly takes it for.
+    const bool inText = api.NextSearchKind() == CPortalApi::SearchKind::Text;
+    const QString word = inText ? typed.trimmed() : LookupText::Clean(typed);
     const int total = api.NewSearch(word);
     if (RequestFailed(api))
         return 2;
-    int row = 0;
-    if (total != 0) {
-        row = api.LocateHeadword(word, word + QLatin1Char('*'));
-        if (RequestFailed(api))
-            return 2;
-        if (row < 0)
-            row = 0;
-    }
-    Line({QStringLiteral("total"), QString::number(total)});
+    CFirstAnswer::Options options;
+    options.suggest = !inText;
+    const CFirstAnswer answer = CFirstAnswer::Settle(api, word, total, options);
+    if (RequestFailed(api))
+        return 2;
+    const int row = answer.m_nCount == 0 || answer.m_nRow < 0 ? 0 : answer.m_nRow;
+    if (answer.ShowsHeadword())
+        Line({QStringLiteral("headword"), answer.m_strHeadword});
+    Line({QStringLiteral("total"), QString::number(answer.m_nCount)});
     Line({QStringLiteral("row"), QString::number(row)});
-    return PrintRows(api, word, row, std::max(0, std::min(count, total - row))) ? 0 : 2;
+    return PrintRows(api, answer.Shown(), row, std::max(0, std::min(count, answer.m_nCount - row))) ? 0 : 2;
 }
 
 int BesedkoCli::Rows(CPortalApi& api, const QString& word, int first, int count) {

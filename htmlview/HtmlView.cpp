@@ -36,6 +36,7 @@ HtmlView::~HtmlView() {
 void HtmlView::SetHtml(const QString& html, const QUrl& baseUrl) {
     const bool hadSelection = HasSelection();
     const QString oldText = m_readingText.Text();
+    m_strScrollId.clear();
     m_textMap.Clear();
     m_readingText.Clear();
     m_links.Clear();
@@ -90,7 +91,12 @@ void HtmlView::Relayout() {
     m_nSelEnd = std::min(m_nSelEnd, length);
     m_nCaret = std::min(m_nCaret, length);
     UpdateScrollBars();
+    // The element the page was opened at stays at the top, unless the reader has scrolled since.
+    if (!m_strScrollId.isEmpty() && (verticalScrollBar()->value() != m_nScrollIdValue || !ApplyScrollId()))
+        m_strScrollId.clear();
     viewport()->update();
+    if (m_nTopReserve > 0)
+        update(); // the strip takes the new page's colour
 }
 
 void HtmlView::ReadPaper() {
@@ -388,6 +394,53 @@ void HtmlView::ScrollToOffset(int offset) {
         if (box.left() < 0 || box.right() > viewport()->width())
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() + box.left() - viewport()->width() / 3);
     }
+}
+
+bool HtmlView::ScrollToId(const QString& id) {
+    m_strScrollId = id;
+    if (id.isEmpty() || !ApplyScrollId()) {
+        m_strScrollId.clear();
+        return false;
+    }
+    return true;
+}
+
+bool HtmlView::ApplyScrollId() {
+    if (!m_pDocument || !m_pDocument->root())
+        return false;
+    // Only a plain name (letters, digits, "-", "_") goes into the selector.
+    const bool plain = std::all_of(m_strScrollId.begin(), m_strScrollId.end(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'));
+    });
+    if (!plain)
+        return false;
+    const litehtml::element::ptr element = m_pDocument->root()->select_one("#" + m_strScrollId.toStdString());
+    if (!element)
+        return false;
+    const litehtml::position place = element->get_placement();
+    // A little of the page above it shows, so that the element's own edge is seen.
+    verticalScrollBar()->setValue(int(place.y * m_dZoom) - ScrollIdGap);
+    m_nScrollIdValue = verticalScrollBar()->value();
+    return true;
+}
+
+void HtmlView::SetTopReserve(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == m_nTopReserve)
+        return;
+    m_nTopReserve = pixels;
+    setViewportMargins(0, pixels, 0, 0);
+    update();
+}
+
+bool HtmlView::event(QEvent* event) {
+    // The strip above the page is the view's own: the page's colour, so the page seems to go on.
+    if (event->type() == QEvent::Paint && m_nTopReserve > 0) {
+        QPainter painter(this);
+        const QRect inside = contentsRect();
+        painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), m_nTopReserve), m_paper);
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void HtmlView::keyPressEvent(QKeyEvent* event) {

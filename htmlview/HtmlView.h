@@ -75,6 +75,14 @@ public:
     const HtmlTextMap& TextMap() const { return m_textMap; }
     // Scrolls the text at `offset` (into TextMap().Text()) into view, if it is not in view.
     void ScrollToOffset(int offset);
+    // Scrolls so that the element with the id `id` stands at the top of the view, and keeps it
+    // there while the page is laid out again (a scroll bar that comes, a new width) until the
+    // reader scrolls or a new page comes. False when the page has no such element.
+    bool ScrollToId(const QString& id);
+    // Keeps a strip of `pixels` free above the page, painted in the page's colour, where the
+    // owner may place a bar of its own that then covers no text; 0 gives the page the whole view.
+    void SetTopReserve(int pixels);
+    int TopReserve() const { return m_nTopReserve; }
     // The text as a screen reader reads it: the text map's with the list markers.
     const HtmlReadingText& ReadingText() const { return m_readingText; }
     // Counts the documents shown: what was said of an earlier one does not hold for this one.
@@ -115,6 +123,7 @@ signals:
     void painted();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -132,6 +141,7 @@ protected:
 
 private:
     static constexpr int ScrollStep = 40;
+    static constexpr int ScrollIdGap = 6;
 
     void Relayout();
     void UpdateScrollBars();
@@ -146,6 +156,8 @@ private:
     void PaintFocusFrame(QPainter* painter) const;
     void ReadPaper();
     void ScrollToBox(const QRect& documentBox);
+    // Scrolls to the element ScrollToId named; false when the page has none.
+    bool ApplyScrollId();
     void UpdateCursor(const QPoint& documentPoint);
     void EmitPendingAnchor();
     void NotifyCaret() const;
@@ -166,6 +178,9 @@ private:
     int m_nLaidOutWidth = -1;
     QColor m_paper = Qt::white;
     bool m_bFocusVisible = false; // the focus came from the keys, not from a click
+    QString m_strScrollId;        // the element kept at the top while the page is laid out again
+    int m_nScrollIdValue = -1;    // where that put the scroll bar; another value: the reader scrolled
+    int m_nTopReserve = 0;
 
     int m_nSelStart = 0; // the selection, as offsets into the text map's text
     int m_nSelEnd = 0;

@@ -6,6 +6,7 @@
 #include "search/CEntryPage.h"
 #include "search/CFailurePage.h"
 #include "search/CSearchHost.h"
+#include "search/CSuggestionPage.h"
 #include "service/CPortalApi.h"
 #include "service/RequestBackOff.h"
 
@@ -44,7 +45,15 @@ bool CBesedkoView::ShowHtml(const QString& fragment) {
     // The page goes in as it is composed; nothing of it is fetched.
     m_webPage.clear();
     SetHtml(m_strPage);
+    OpenAtSubEntry();
     return true;
+}
+
+void CBesedkoView::OpenAtSubEntry() {
+    // A row whose headword names a part of a longer article: the portal marks that part, and the
+    // page opens there (the stylesheet marks it too).
+    if (m_strFragment.contains(SubEntryId()))
+        ScrollToId(SubEntryId());
 }
 
 void CBesedkoView::ShowAbove(const QString& line) {
@@ -52,6 +61,7 @@ void CBesedkoView::ShowAbove(const QString& line) {
         return;
     m_strPage = ComposePage(RewriteFragment(line + m_strFragment, m_strWebSearchPrefix), m_host.CssPath());
     SetHtml(m_strPage);
+    OpenAtSubEntry();
 }
 
 void CBesedkoView::OnInitialUpdate() {
@@ -149,7 +159,23 @@ void CBesedkoView::OnLinkActivated(const QString& href) {
         OnAnchorClicked(href);
         return;
     }
-    const QString word = CrossReferenceWord(href);
+    FollowEntryLink(href);
+}
+
+void CBesedkoView::FollowEntryLink(const QString& href) {
+    // The links of the program's own lines, then the entry's cross-references.
+    QString word;
+    switch (CSuggestionPage::LinkCommand(href, word)) {
+    case CSuggestionPage::Command::WordOnly:
+        m_host.LookUpOnly(word);
+        return;
+    case CSuggestionPage::Command::InHeadwords:
+        m_host.LookUpInHeadwords(word);
+        return;
+    case CSuggestionPage::Command::None:
+        break;
+    }
+    word = CrossReferenceWord(href);
     if (!word.isEmpty())
         m_host.LookUp(word);
 }
@@ -174,9 +200,7 @@ void CBesedkoView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_webPage.isEmpty() ||
         (at - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
         return;
-    const QString word = CrossReferenceWord(AttributeAt(ViewportToDocumentPoint(at), "href"));
-    if (!word.isEmpty())
-        m_host.LookUp(word);
+    FollowEntryLink(AttributeAt(ViewportToDocumentPoint(at), "href"));
 }
 
 void CBesedkoView::focusInEvent(QFocusEvent* event) {

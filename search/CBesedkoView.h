@@ -53,6 +53,8 @@ public:
     // The word a cross-reference looks up, when `href` is the web-search prefix and a word; empty
     // for any other address.
     QString CrossReferenceWord(const QString& href) const;
+    // The id by which the portal marks, in an entry, the part that the row's headword names.
+    static QString SubEntryId() { return QStringLiteral("podgeslo"); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -71,6 +73,10 @@ private:
     QByteArray Stylesheet(const QString& path);
     void OnAnchorClicked(const QString& href);
     void OnLinkActivated(const QString& href);
+    // What a click on, or Enter at, a link of an entry page does.
+    void FollowEntryLink(const QString& href);
+    // Scrolls to the part of the entry that the row's headword names, when the portal marked one.
+    void OpenAtSubEntry();
 
     CSearchHost& m_host;
     QString m_strWebSearchPrefix;

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int Margin = 8;
+constexpr int Gap = 3; // between the bar and the page, above and below it
 constexpr int LongestSelectionTaken = 80;
 
 bool IsEnter(int key) {
@@ -77,10 +78,15 @@ CFindBar::CFindBar(HtmlView& view) : QFrame(&view), m_view(view) {
     connect(previous, &QToolButton::clicked, this, [this] { FindNext(true); });
     connect(next, &QToolButton::clicked, this, [this] { FindNext(false); });
     connect(close, &QToolButton::clicked, this, &CFindBar::Close);
-    // A new entry: the count is of the new text.
+    // A new entry: the count is of the new text. Places the bar showed for a search inside
+    // entries are found again in the page that replaced theirs (the same entry with a line
+    // above it), so that the first place stays selected rather than none.
     connect(&m_view, &HtmlView::documentComplete, this, [this] {
-        if (isVisible())
-            UpdateCount();
+        if (!isVisible())
+            return;
+        if (m_bShowingPlaces && !m_pField->text().isEmpty())
+            m_view.FindText(m_pField->text());
+        UpdateCount();
     });
     m_view.installEventFilter(this);
     hide();
@@ -226,8 +232,21 @@ void CFindBar::UpdateCount() {
 }
 
 void CFindBar::Place() {
+    // The bar stands in a strip that the view keeps free above the page, so that it covers no
+    // text of the entry.
+    m_view.SetTopReserve(height() + 2 * Gap);
     const QRect area = m_view.viewport()->geometry();
-    move(std::max(area.left(), area.right() + 1 - width() - Margin), area.top() + Margin);
+    move(std::max(area.left(), area.right() + 1 - width() - Margin), area.top() - height() - Gap);
+}
+
+void CFindBar::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    Place();
+}
+
+void CFindBar::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    m_view.SetTopReserve(0);
 }
 
 bool CFindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// A small bar over the top right corner of the entry that finds text in it. Typing finds the
+// A small bar at the top right corner of the entry, above its text, that finds text in it. Typing finds the
 // first place from the top; Enter goes to the next place and Shift+Enter to the one before, both
 // on the key's release, because the main window takes every press of Enter; Esc closes the bar
 // and gives the focus back to where it was. The bar shows which place of how many is selected.
@@ -43,6 +43,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void OnTextEdited(const QString& text);

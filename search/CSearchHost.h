@@ -22,6 +22,11 @@ public:
     virtual void ShowVersion() = 0;
     // `word` in the input box, looked up as if typed there and Enter pressed.
     virtual void LookUp(const QString& word) = 0;
+    // `word` looked up, its own result shown even where a headword it is a form of would be
+    // shown in its place.
+    virtual void LookUpOnly(const QString& word) { LookUp(word); }
+    // `word` looked up in the headwords, whatever the next searches look in.
+    virtual void LookUpInHeadwords(const QString& word) { LookUp(word); }
 
     // The list's questions about its rows, and the entry of a selected row.
     virtual QString GetRowText(int row) = 0;

@@ -4,35 +4,35 @@
 #include "search/CSearchHost.h"
 #include "search/CSuggestionPage.h"
 #include "service/CPortalApi.h"
-
-namespace {
-
-QString Comparable(const QString& text) {
-    return text.simplified().normalized(QString::NormalizationForm_C);
-}
-
-} // namespace
+#include "service/LookupText.h"
 
 bool CSuggestionOffer::IsTheWord(const QString& headword, const QString& word) {
-    return Comparable(headword).compare(Comparable(word), Qt::CaseInsensitive) == 0;
+    return LookupText::SameWord(headword, word);
 }
 
 bool CSuggestionOffer::IsWord(const QString& typed) {
-    const QString word = typed.simplified();
-    return !word.isEmpty() && !word.contains(QLatin1Char('*')) && !word.contains(QLatin1Char('?'));
+    return LookupText::IsWord(typed);
+}
+
+bool CSuggestionOffer::ViewTakesOffers() const {
+    return m_host.PageMode() == CSearchHost::PageEntries && m_host.FindEntryView();
 }
 
 bool CSuggestionOffer::Ask(const QString& word, std::vector<CPredlog>& suggestions) {
     // After a failed search the window says why; there is nothing to suggest in its place.
-    if (!IsWord(word) || m_host.Api().ActionFailure().Failed() || m_host.PageMode() != CSearchHost::PageEntries ||
-        !m_host.FindEntryView())
+    if (!IsWord(word) || m_host.Api().ActionFailure().Failed() || !ViewTakesOffers())
         return false;
-    return !m_host.Api().ApiSuggestions(word.simplified(), suggestions).Failed();
+    return !m_host.Api().ApiSuggestions(LookupText::Clean(word).simplified(), suggestions).Failed();
 }
 
 void CSuggestionOffer::OfferPage(const QString& word) {
     std::vector<CPredlog> suggestions;
-    if (!Ask(word, suggestions))
+    if (Ask(word, suggestions))
+        ShowPage(word, suggestions);
+}
+
+void CSuggestionOffer::ShowPage(const QString& word, const std::vector<CPredlog>& suggestions) {
+    if (!ViewTakesOffers())
         return;
     CPortalApi& api = m_host.Api();
     m_host.FindEntryView()->ShowHtml(CSuggestionPage::NotFound(
@@ -54,10 +54,20 @@ void CSuggestionOffer::OfferLine(const QString& word, int row) {
 void CSuggestionOffer::OfferLineAbove(const QString& word, const QString& shownHeadword) {
     if (!IsWord(word) || IsTheWord(shownHeadword, word))
         return;
-    CPortalApi& api = m_host.Api();
     std::vector<CPredlog> suggestions;
-    if (!Ask(word, suggestions) || suggestions.empty())
+    if (Ask(word, suggestions))
+        ShowLine(suggestions);
+}
+
+void CSuggestionOffer::ShowLine(const std::vector<CPredlog>& suggestions) {
+    if (suggestions.empty() || !ViewTakesOffers())
         return;
+    CPortalApi& api = m_host.Api();
     m_host.FindEntryView()->ShowAbove(
         CSuggestionPage::Line(suggestions, [&api](int id) { return api.GetDictionaryNameById(id); }));
+}
+
+void CSuggestionOffer::ShowNotInText(const QString& word) {
+    if (IsWord(word) && ViewTakesOffers() && !m_host.Api().ActionFailure().Failed())
+        m_host.FindEntryView()->ShowHtml(CSuggestionPage::NotInText(word.simplified()));
 }

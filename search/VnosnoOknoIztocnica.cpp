@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 VnosnoOknoIztocnica::VnosnoOknoIztocnica(CSearchHost& host, QWidget* parent) : QLineEdit(parent), m_host(host) {
     setAlignment(Qt::AlignLeft);
@@ -39,60 +37,17 @@ void VnosnoOknoIztocnica::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const QString before = text();
-    const int cursor = cursorPosition();
     QLineEdit::keyPressEvent(event);
-    // A key that made the text longer than the box can show is undone.
-    if (text().size() > before.size() && !Fits(text())) {
-        setText(before);
-        setCursorPosition(cursor);
-    }
 }
 
-bool VnosnoOknoIztocnica::Fits(const QString& candidate) const {
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-    const QMargins margins = textMargins();
-    // QLineEdit keeps two pixels free on each side of the text, and one for the caret.
-    const int width = contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
-    return fontMetrics().horizontalAdvance(candidate) <= width;
-}
-
-QString VnosnoOknoIztocnica::FittingPrefix(const QString& text) const {
-    if (Fits(text))
-        return text;
-    // Halving the range keeps this quick for a clipboard of any size.
-    qsizetype low = 0, high = text.size();
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (Fits(text.left(middle)))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return text.left(low);
-}
-
-void VnosnoOknoIztocnica::PasteWhatFits() {
+void VnosnoOknoIztocnica::PasteFirstLine() {
     QString clip = QGuiApplication::clipboard()->text();
     // A single-line box takes the first line.
     const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (lineEnd >= 0)
         clip.truncate(lineEnd);
-    if (clip.isEmpty())
-        return;
-    const QString before = text();
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int removed = hasSelectedText() ? int(selectedText().size()) : 0;
-    const QString head = before.left(start);
-    const QString tail = before.mid(start + removed);
-    // As much of the clipboard as still fits, like an edit box that does not scroll.
-    int take = int(clip.size());
-    while (take > 0 && !Fits(head + clip.left(take) + tail))
-        --take;
-    setText(head + clip.left(take) + tail);
-    setCursorPosition(start + take);
+    if (!clip.isEmpty())
+        insert(clip); // in place of the selection, as far as the box's length limit allows
 }
 
 void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
@@ -101,7 +56,7 @@ void VnosnoOknoIztocnica::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     if (IsPasteKey(event)) {
-        PasteWhatFits();
+        PasteFirstLine();
         QLineEdit::keyReleaseEvent(event);
         return;
     }
@@ -130,7 +85,7 @@ void VnosnoOknoIztocnica::OnEnter() {
 }
 
 void VnosnoOknoIztocnica::LookUp(const QString& word) {
-    setText(FittingPrefix(word));
+    setText(word.left(maxLength()));
     OnEnter();
 }
 

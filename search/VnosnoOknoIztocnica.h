@@ -5,17 +5,13 @@
 class CSearchHost;
 
 // The headword input box. A search runs only on the release of Enter; Ctrl+A and Ctrl+V act
-// on their release too, so that a paste happens exactly once. The box does not scroll its text
-// sideways: typing and pasting stop when the text fills the visible width.
+// on their release too, so that a paste happens exactly once. The box scrolls its text sideways
+// and keeps all of it, up to its own length limit: what is looked up is what was typed.
 class VnosnoOknoIztocnica : public QLineEdit {
     Q_OBJECT
 public:
     VnosnoOknoIztocnica(CSearchHost& host, QWidget* parent = nullptr);
 
-    // Whether `text` fits the visible width of the box.
-    bool Fits(const QString& text) const;
-    // The longest beginning of `text` that fits the box.
-    QString FittingPrefix(const QString& text) const;
     // `text` in the box and looked up, exactly as if typed and Enter released.
     void LookUp(const QString& text);
 
@@ -33,7 +29,8 @@ private:
     void SelectWholeText();
     // What the release of Enter does: the version page or a search, then the whole text selected.
     void OnEnter();
-    void PasteWhatFits();
+    // The clipboard's first line at the caret, in place of the selection.
+    void PasteFirstLine();
 
     CSearchHost& m_host;
 };

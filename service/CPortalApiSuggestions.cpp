@@ -8,6 +8,8 @@
 #include "platform/XmlDocument.h"
 #include "service/RequestBackOff.h"
 
+#include <cmath>
+
 QString CPortalApi::SuggestionsUrl(const QString& word) const {
     return AppendSelection(m_strBaseUrl + QStringLiteral("/1.0/search/suggestions?licenceKey=") + m_config.serviceKey +
                            QStringLiteral("&query=") + Encode(word));
@@ -42,6 +44,11 @@ void CPortalApi::ReadSuggestions(const XmlDocument& doc, std::vector<CPredlog>& 
         suggestion.m_strHeadword = XmlDocument::Text(XmlDocument::First(node, "headword"));
         suggestion.m_nDictionaryId = XmlDocument::Number(XmlDocument::First(node, "dictionary_id"));
         suggestion.m_strReason = XmlDocument::Text(XmlDocument::First(node, "reason"));
+        // A decimal with a full stop, whatever the locale; a portal before it sends none.
+        bool ok = false;
+        const double cost = XmlDocument::Text(XmlDocument::First(node, "cost")).trimmed().toDouble(&ok);
+        if (ok && cost >= 0 && std::isfinite(cost))
+            suggestion.m_dCost = cost;
         if (!suggestion.m_strHeadword.isEmpty())
             list.push_back(std::move(suggestion));
     }

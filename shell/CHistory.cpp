@@ -23,7 +23,8 @@ void CHistory::Add(const Step& step) {
     if (m_nPosition >= 0) {
         Step& current = m_steps[size_t(m_nPosition)];
         // Browsing the rows of one result is one step, which remembers the row left last.
-        if (current.word == step.word && current.filter == step.filter && current.inEntryText == step.inEntryText) {
+        if (current.word == step.word && current.filter == step.filter && current.inEntryText == step.inEntryText &&
+            current.shownFor == step.shownFor) {
             current.row = step.row;
             return;
         }

@@ -12,7 +12,8 @@ class SettingsStore;
 // The way back and forward through what the user looked up, and the list of the words looked up.
 // A step is what brings an entry back: the word searched, the filter it was searched in (by its
 // number, which survives the filters' reordering), whether the headwords or the text inside
-// entries were searched, and the row whose entry was shown. The steps
+// entries were searched, the row whose entry was shown, and the form the reader typed when the
+// word is the headword shown in its place. The steps
 // last for the run; the words are stored, the latest first, each once. A new word reaches the
 // settings file once the lookups pause (StoreDelayMs) and at the latest when the history ends:
 // writing the file waits for the disk, which a lookup should not.
@@ -23,6 +24,7 @@ public:
         int filter = 0;
         int row = -1;
         bool inEntryText = false;
+        QString shownFor{}; // the form typed, when `word` is the headword shown for it
         bool operator==(const Step&) const = default;
     };
     static constexpr int MaxSteps = 500;

@@ -22,7 +22,7 @@ void CHistoryNavigator::RecordStep(int row) {
     const QString word = m_host.GetSearchText();
     if (word.isEmpty())
         return;
-    m_history.Add({word, m_host.CurrentFilterNumber(), row, m_host.ResultInEntryText()});
+    m_history.Add({word, m_host.CurrentFilterNumber(), row, m_host.ResultInEntryText(), m_host.ShownFor()});
     UpdateButtons();
 }
 
@@ -42,7 +42,7 @@ void CHistoryNavigator::GoToStep(const CHistory::Step& step) {
     m_host.SelectFilterWithoutSearch(step.filter);
     // The row itself, not the one the word would be positioned on: the user may have moved on
     // from there.
-    m_host.ShowRow(step.word, step.row, step.inEntryText);
+    m_host.ShowRow(step.word, step.row, step.inEntryText, step.shownFor);
     m_bGoingThroughHistory = false;
     UpdateButtons();
 }

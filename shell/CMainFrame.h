@@ -143,12 +143,26 @@ public:
 
     // --- the search flow (CMainFrameSearch.cpp) ------------------------------------------------
     int Search(const QString& word) override;
-    // The rest of Search once NewSearch has given `count`: the list, the count label, the entry.
-    int ShowNewResult(int count);
-    int PositionList();
+    // Search, where `mayShowHeadword` false keeps the word's own result even when a headword it
+    // is a form of would be shown in its place.
+    int SearchWord(const QString& word, bool mayShowHeadword);
+    // The rest of Search once NewSearch has given `count`: what is shown first (the typed word's
+    // row, or the result of the headword it is a form of), the list, the count label, the entry.
+    // Without `mayShowHeadword` the word's result stays, and `shownFor` is the form whose line
+    // its entries keep (a step of the way back).
+    int ShowNewResult(int count, bool mayShowHeadword = true, const QString& shownFor = {});
+    // Selects the row a search located (-1: none, the first row), after the count label.
+    int PositionList(int located);
+    // The word a search of the result shown again (a new filter, a new height) looks up: the form
+    // the reader typed when its headword is shown in its place, else the input box's text.
+    QString SearchedWord() const;
+    // The form the reader typed when the result shown is its headword's; empty otherwise.
+    QString ShownFor() const override { return m_strShownFor; }
     int SearchAndCount(const QString& word, bool selectFirst);
     void ShowVersion() override;
     void LookUp(const QString& word) override;
+    void LookUpOnly(const QString& word) override;
+    void LookUpInHeadwords(const QString& word) override;
     QString GetRowText(int row) override;
     int GetRowImage(int row) override;
     QString GetRowToolTip(int row) override;
@@ -241,7 +255,7 @@ private:
     int CurrentFilterNumber() const override;
     void SelectFilterWithoutSearch(int number) override;
     bool ResultInEntryText() const override;
-    void ShowRow(const QString& word, int row, bool inEntryText) override;
+    void ShowRow(const QString& word, int row, bool inEntryText, const QString& shownFor) override;
     void EnableHistoryButtons(bool back, bool forward) override;
     QString LightCssPath() const override { return m_strCssPath; }
 
@@ -263,6 +277,7 @@ private:
     int m_nFilterInUse = 0;                     // the number of the filter whose dictionaries are searched
     class QTimer* m_pPreparationPoll = nullptr; // runs while the portal prepares its dictionaries
     bool m_bCatalogueMissing = false;           // start-up could not fetch it; the next search tries again
+    QString m_strShownFor;                      // the form typed, while its headword's result is shown
 
     // The helpers.
     CHistoryNavigator m_history{*this, m_settings};

@@ -43,7 +43,7 @@ void CMainFrame::SelectFilter(int position) {
     }
     m_api.MakeFilterCurrent(position);
     m_nFilterInUse = m_api.m_filters[size_t(position)].m_nNumber;
-    Search(m_wndSearchPane ? m_wndSearchPane->GetSearchText() : QString());
+    Search(m_wndSearchPane ? SearchedWord() : QString());
 }
 
 void CMainFrame::OnFilterChosen() {

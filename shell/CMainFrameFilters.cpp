@@ -27,6 +27,7 @@ void CMainFrame::ClearEntryView() {
 void CMainFrame::ShowSearchResult(int count) {
     if (!m_wndSearchPane)
         return;
+    m_strShownFor.clear(); // a search of the box's word, from the first row
     m_wndSearchPane->SetResultCount(count, true);
     if (m_wndSearchPane->m_pList)
         m_wndSearchPane->m_pList->viewport()->update();
@@ -56,6 +57,7 @@ void CMainFrame::KeepFilterInUse() {
 }
 
 void CMainFrame::ShowFromFirstRow(int count) {
+    m_strShownFor.clear(); // a search of the box's word, from the first row
     m_wndSearchPane->SetResultCount(count, true);
     m_wndSearchPane->m_pList->viewport()->update();
     ShowFailure();

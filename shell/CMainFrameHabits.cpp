@@ -143,7 +143,7 @@ void CMainFrame::SelectFilterWithoutSearch(int number) {
     m_settings.WriteProfileInt(QStringLiteral("TrenutniFilter"), position);
 }
 
-void CMainFrame::ShowRow(const QString& word, int row, bool inEntryText) {
+void CMainFrame::ShowRow(const QString& word, int row, bool inEntryText, const QString& shownFor) {
     if (!m_wndSearchPane)
         return;
     // The step is searched as it was, and the toggle says so: the next Enter searches alike.
@@ -155,12 +155,13 @@ void CMainFrame::ShowRow(const QString& word, int row, bool inEntryText) {
     // portal a second time.
     const int count = m_api.NewSearch(word);
     if (row >= 0 && row < count && !m_bCatalogueMissing) {
+        m_strShownFor = shownFor; // the line stays with the headword it was shown for
         m_wndSearchPane->SetResultCount(count, false);
         m_wndSearchPane->m_pList->SelectRow(row);
         m_wndSearchPane->m_pList->viewport()->update();
         ShowFailure();
     } else {
-        ShowNewResult(count);
+        ShowNewResult(count, false, shownFor);
     }
     if (input->hasFocus())
         input->selectAll();

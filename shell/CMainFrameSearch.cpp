@@ -5,16 +5,30 @@
 #include "search/CBesedkoView.h"
 #include "search/CFindBar.h"
 #include "search/CInfiniteListView.h"
+#include "search/CSuggestionPage.h"
 #include "search/IskalnoOknoInSeznam.h"
 #include "search/VnosnoOknoIztocnica.h"
 #include "service/CExecImageVersion.h"
+#include "service/CFirstAnswer.h"
 #include "service/CIconCache.h"
+#include "service/LookupText.h"
 #include "shell/CEntryCommands.h"
 #include "shell/MyCMFCCaptionBar.h"
 
 #include <QCoreApplication>
 
 int CMainFrame::Search(const QString& word) {
+    return SearchWord(word, true);
+}
+
+int CMainFrame::SearchWord(const QString& typed, bool mayShowHeadword) {
+    // What is looked up is the word, without the punctuation around it that a copy from a sentence
+    // brings; the box shows what is searched, which its rows are fetched for. Inside entries the
+    // portal splits words itself, and quotes there hold a phrase together.
+    const QString word =
+        m_api.NextSearchKind() == CPortalApi::SearchKind::Text ? typed.trimmed() : LookupText::Clean(typed);
+    if (m_wndSearchPane && m_wndSearchPane->m_pInput->text() != word)
+        m_wndSearchPane->m_pInput->setText(word);
     // The entry is what the reader waits for. Drawn in one pass with the search pane, it would
     // come after the pane's new rows, count and scroll bar (and after any page of rows that
     // drawing them fetches); so the entry view is drawn and put on the screen first, and the
@@ -23,7 +37,7 @@ int CMainFrame::Search(const QString& word) {
     const bool paneLater = pane && pane->isVisible() && pane->updatesEnabled();
     if (paneLater)
         pane->setUpdatesEnabled(false);
-    const int row = ShowNewResult(m_api.NewSearch(word));
+    const int row = ShowNewResult(m_api.NewSearch(word), mayShowHeadword);
     if (paneLater) {
         if (CBesedkoView* view = FindEntryView(); view && view->isVisible()) {
             // A scroll area shows or hides its scroll bar a moment after the range changes, and
@@ -37,13 +51,31 @@ int CMainFrame::Search(const QString& word) {
     return row;
 }
 
-int CMainFrame::ShowNewResult(int n) {
+QString CMainFrame::SearchedWord() const {
+    return m_strShownFor.isEmpty() ? GetSearchText() : m_strShownFor;
+}
+
+int CMainFrame::ShowNewResult(int n, bool mayShowHeadword, const QString& shownFor) {
     // The portal answers again after start-up could not reach it: fetch what start-up missed and
     // search again in the filter the user had chosen.
     if (m_bCatalogueMissing && !m_api.ActionFailure().Failed() && RecoverCatalogue())
         return m_wndSearchPane->m_pList->currentIndex().row();
-    m_wndSearchPane->SetResultCount(n, false);
-    if (n == 0) {
+    // What the reader meant, before any entry is fetched: a word form shows its headword's entry
+    // at once, and a found word asks nothing more than its row.
+    const QString word = m_wndSearchPane->GetSearchText();
+    const bool headwords = m_api.CurrentSearchKind() == CPortalApi::SearchKind::Headwords;
+    CFirstAnswer::Options options;
+    options.suggest = headwords && m_nPageMode == PageEntries && FindEntryView();
+    options.showHeadword = mayShowHeadword;
+    const CFirstAnswer answer = CFirstAnswer::Settle(m_api, word, n, options);
+    if (answer.ShowsHeadword()) {
+        m_wndSearchPane->m_pInput->setText(answer.m_strHeadword);
+        m_strShownFor = word;
+    } else {
+        m_strShownFor = mayShowHeadword ? QString() : shownFor;
+    }
+    m_wndSearchPane->SetResultCount(answer.m_nCount, false);
+    if (answer.m_nCount == 0) {
         m_wndSearchPane->m_pList->viewport()->update();
         if (CBesedkoView* view = FindEntryView())
             view->ShowHtml(QString());
@@ -56,28 +88,31 @@ int CMainFrame::ShowNewResult(int n) {
             m_wndCaptionBar->update();
         }
         ShowFailure();
-        m_suggestions.OfferPage(m_wndSearchPane->GetSearchText());
+        // A word with no hits is a step of the way back too.
+        m_history.RecordStep(-1);
+        if (!headwords)
+            m_suggestions.ShowNotInText(word);
+        else if (answer.m_bAsked)
+            m_suggestions.ShowPage(word, answer.m_suggestions);
         return 0;
     }
-    const int row = PositionList();
+    const int row = PositionList(answer.m_nRow);
     m_wndSearchPane->m_pList->viewport()->update();
     ShowFailure();
-    m_suggestions.OfferLine(m_wndSearchPane->GetSearchText(), row);
+    if (!answer.ShowsHeadword() && answer.m_bAsked)
+        m_suggestions.ShowLine(answer.m_suggestions);
     return row;
 }
 
-int CMainFrame::PositionList() {
-    const QString text = m_wndSearchPane->GetSearchText();
-    const QString pattern = text + QLatin1Char('*');
-    const int row = m_api.LocateHeadword(text, pattern);
-    // The label now shows how long the positioning took.
+int CMainFrame::PositionList(int located) {
+    // The label shows how long the positioning took, the last timed request.
     m_wndSearchPane->ShowCountText(m_wndSearchPane->m_nResultCount);
-    if (row == -1) {
+    if (located < 0) {
         m_wndSearchPane->m_pList->SelectRow(0);
         return 0;
     }
-    m_wndSearchPane->m_pList->SelectRow(row);
-    return row;
+    m_wndSearchPane->m_pList->SelectRow(located);
+    return located;
 }
 
 int CMainFrame::SearchAndCount(const QString& word, bool selectFirst) {
@@ -105,6 +140,23 @@ QString CMainFrame::GetRowText(int row) {
 void CMainFrame::LookUp(const QString& word) {
     if (m_wndSearchPane)
         m_wndSearchPane->m_pInput->LookUp(word);
+}
+
+void CMainFrame::LookUpOnly(const QString& word) {
+    if (!m_wndSearchPane || word.isEmpty())
+        return;
+    // As Enter would, but the word's own result: the reader asked for the form, not its headword.
+    VnosnoOknoIztocnica* input = m_wndSearchPane->m_pInput;
+    input->setText(word.left(input->maxLength()));
+    m_nPageMode = PageEntries;
+    SearchWord(input->text(), false);
+    FocusSearchInput();
+    input->selectAll();
+}
+
+void CMainFrame::LookUpInHeadwords(const QString& word) {
+    SetTextSearch(false);
+    LookUpWord(word);
 }
 
 QString CMainFrame::GetRowDictionary(int row) {
@@ -152,7 +204,9 @@ void CMainFrame::ShowEntry(int row) {
         return;
     const int dictionary = m_api.GetHitDictionaryId(row, text);
     m_icons.ApiDictionaryIcon(dictionary);
-    view->ShowHtml(html);
+    // A headword shown for the form the reader typed says so above each of its entries, with the
+    // form's own result a click away.
+    view->ShowHtml(m_strShownFor.isEmpty() ? html : CSuggestionPage::ShownFor(text, m_strShownFor) + html);
     // A hit of a search inside entries shows where the searched words stand in its entry.
     if (CFindBar* findBar = m_pEntryCommands ? m_pEntryCommands->FindBar() : nullptr) {
         if (m_api.CurrentSearchKind() == CPortalApi::SearchKind::Text && m_nPageMode == PageEntries)

@@ -72,7 +72,7 @@ void CMainFrame::OnExitSizeMove() {
     // Only a new height changes how many rows the list shows; a wider or moved window keeps them.
     if (!stateChanged && frameGeometry().height() != m_rcSizeMove.height() && m_nPageMode == PageEntries &&
         m_wndSearchPane)
-        Search(m_wndSearchPane->GetSearchText());
+        Search(SearchedWord());
     // Stored last, so that a stored place means the move has been dealt with. It is stored at the
     // end of every move or resize, a maximised or restored window included.
     SaveWindowGeometry();

@@ -1,5 +1,6 @@
 // The real besedko-cli binary against a portal on loopback.
 #include "tests/support/PortalFixtures.h"
+#include "tests/support/WordPortal.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,13 +60,38 @@ TEST_F(CliTest, SearchPositionsOnTheWordAndPrintsRowsFromThere) {
                      "998\tbeseda0000998\t7\tRačunalniški slovar\n"
                      "999\tbeseda0000999\t70\tSlovensko-angleški slovar\n");
     const std::vector<std::string> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[1], "/1.0/search?licenceKey=K&query=beseda&dictionaryId=70&dictionaryId=58&dictionaryId=7"
                            "&start=0&rows=200");
     EXPECT_EQ(requests[2], "/1.0/search/entry-index?licenceKey=K&headword=beseda%2a&query=beseda&dictionaryId=70"
                            "&dictionaryId=58&dictionaryId=7");
     EXPECT_EQ(requests[3], "/1.0/search?licenceKey=K&query=beseda&dictionaryId=70&dictionaryId=58&dictionaryId=7"
                            "&start=998&rows=200");
+    // The row's headword is not the word: the window would ask what the reader meant, and so
+    // does the terminal (this portal has no such request: nothing more happens).
+    EXPECT_EQ(requests[4], "/1.0/search/suggestions?licenceKey=K&query=beseda&dictionaryId=70&dictionaryId=58"
+                           "&dictionaryId=7");
+}
+
+TEST_F(CliTest, SearchShowsTheHeadwordAFormStandsForAndLooksUpTheWordWithoutItsPunctuation) {
+    WordPortal words(server);
+    words.SetResult("delam", {{"Delamination", 58}, {"delamirati", 70}}, 0);
+    words.SetSuggestions("delam", {{"delati", 70, "form", "0.4"}});
+    words.SetResult("delati", {{"Delati", 58}, {"delati", 70}, {"delati se", 70}}, 0);
+    Result r = Run({QStringLiteral("search"), QStringLiteral("»delam«,"), QStringLiteral("2")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "headword\tdelati\ntotal\t3\nrow\t1\n"
+                     "1\tdelati\t70\tSlovensko-angleški slovar\n"
+                     "2\tdelati se\t70\tSlovensko-angleški slovar\n");
+    EXPECT_EQ(server.RequestsTo("/1.0/search/suggestions").size(), 1u);
+    EXPECT_NE(server.RequestsTo("/1.0/search/suggestions")[0].find("query=delam&"), std::string::npos);
+
+    // A misspelling that is not clearly ahead: the word's own rows, as before.
+    words.SetSuggestions("delam", {{"delati", 70, "spelling", "1.0"}, {"dela", 70, "spelling", "1.1"}});
+    r = Run({QStringLiteral("search"), QStringLiteral("delam")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "total\t2\nrow\t0\n0\tDelamination\t58\tSplošni angleški slovar\n"
+                     "1\tdelamirati\t70\tSlovensko-angleški slovar\n");
 }
 
 TEST_F(CliTest, TextSearchesInsideEntriesAndListsFromTheBestHit) {

@@ -7,6 +7,21 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace {
+
+// A pixel of a cross-reference (#2d5f9a) or of its edge on the paper; the ink (#1f2933) and
+// its edges are nearly grey.
+bool IsLinkPixel(QRgb pixel) {
+    return qBlue(pixel) - qRed(pixel) >= 45;
+}
+
+} // namespace
+
+RealPortalScenario::RealPortalScenario() {
+    front.RouteOthers([this](const TestServer::Request& r) { return Forward(r); });
+    serviceUrl = front.BaseUrl();
+}
+
 RealPortalScenario::~RealPortalScenario() {
     if (portalProcess.state() != QProcess::NotRunning) {
         portalProcess.terminate();
@@ -22,13 +37,13 @@ std::string RealPortalScenario::Param(const std::string& target, const char* nam
         .toStdString();
 }
 
-bool RealPortalScenario::StartPortal() {
+QString RealPortalScenario::ImportFixtures() {
     const QString fixtures = QStringLiteral(BESEDKO_PORTAL_FIXTURES);
     const QString catalogue = home.filePath(QStringLiteral("catalogue.tsv"));
     QFile file(catalogue);
     if (!file.open(QIODevice::WriteOnly)) {
         ADD_FAILURE() << "cannot write " << catalogue.toStdString();
-        return false;
+        return {};
     }
     file.write(QStringLiteral("58\tGCIDE – angleški slovar\tGCIDE\ten\t1\t1\t%1/gcide\n"
                               "70\tSlovensko-angleški slovar\tFreeDict\tsl,en\t1\t2\t%1/freedict-slv-eng\n")
@@ -43,8 +58,12 @@ bool RealPortalScenario::StartPortal() {
                   QStringLiteral("--quiet")});
     if (!import.waitForFinished(60000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
         ADD_FAILURE() << "besedko-portal import failed";
-        return false;
+        return {};
     }
+    return db;
+}
+
+bool RealPortalScenario::StartPortal(const QString& db) {
     // Addresses the portal writes into its answers (the welcome page) go through the front.
     portalProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     portalProcess.start(QStringLiteral(BESEDKO_PORTAL_BINARY),
@@ -63,9 +82,12 @@ bool RealPortalScenario::StartPortal() {
         ADD_FAILURE() << "besedko-portal serve did not start: " << out.toStdString();
         return false;
     }
-    front.RouteOthers([this](const TestServer::Request& r) { return Forward(r); });
-    serviceUrl = front.BaseUrl();
     return true;
+}
+
+bool RealPortalScenario::StartPortal() {
+    const QString db = ImportFixtures();
+    return !db.isEmpty() && StartPortal(db);
 }
 
 TestServer::Reply RealPortalScenario::Forward(const TestServer::Request& request) {
@@ -89,8 +111,49 @@ std::vector<std::string> RealPortalScenario::FrontSearchedWords() const {
     return words;
 }
 
+std::vector<std::string> RealPortalScenario::SuggestionWords() const {
+    std::vector<std::string> words;
+    for (const std::string& target : front.RequestsTo("/1.0/search/suggestions"))
+        words.push_back(Param(target, "query"));
+    return words;
+}
+
+std::string RealPortalScenario::LastSuggestionAnswer() {
+    const std::vector<std::string> given = AnswersTo("/1.0/search/suggestions");
+    return given.empty() ? std::string() : given.back();
+}
+
 std::vector<std::string> RealPortalScenario::AnswersTo(const std::string& path) {
     std::lock_guard lock(mutex);
     const auto found = answers.find(path);
     return found == answers.end() ? std::vector<std::string>() : found->second;
+}
+
+QPoint RealPortalScenario::FirstLink(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    int top = -1;
+    for (int y = 0; y < rgb.height() && top < 0; ++y)
+        for (int x = 0; x < rgb.width() && top < 0; ++x)
+            if (IsLinkPixel(rgb.pixel(x, y)))
+                top = y;
+    if (top < 0)
+        return {-1, -1};
+    // The line: from its first link pixel down to the underline, a line's height at most.
+    const int bottom = std::min(rgb.height() - 1, top + 20);
+    std::vector<bool> column(size_t(rgb.width()), false);
+    int lowest = top;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (IsLinkPixel(rgb.pixel(x, y))) {
+                column[size_t(x)] = true;
+                lowest = std::max(lowest, y);
+            }
+    int left = 0;
+    while (!column[size_t(left)])
+        ++left;
+    int right = left;
+    for (int x = left; x < rgb.width() && x - right <= 4; ++x)
+        if (column[size_t(x)])
+            right = x;
+    return {(left + right) / 2, (top + lowest) / 2};
 }

@@ -87,7 +87,8 @@ std::string SuggestionsXml(const std::vector<Suggestion>& suggestions) {
     std::string xml = std::string(kDeclaration) + "<suggestions>";
     for (const Suggestion& s : suggestions)
         xml += "<suggestion>" + Element("headword", s.headword) +
-               Element("dictionary_id", std::to_string(s.dictionaryId)) + Element("reason", s.reason) + "</suggestion>";
+               Element("dictionary_id", std::to_string(s.dictionaryId)) + Element("reason", s.reason) +
+               (s.cost.empty() ? std::string() : Element("cost", s.cost)) + "</suggestion>";
     return xml + "</suggestions>";
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Answers in the forms the portal sends, for tests that script a server.
@@ -26,9 +27,13 @@ struct Hit {
 };
 
 struct Suggestion {
+    // A constructor rather than an aggregate, so that tests leave out the cost without a warning.
+    Suggestion(std::string h, int id = 0, std::string r = "form", std::string c = {})
+        : headword(std::move(h)), dictionaryId(id), reason(std::move(r)), cost(std::move(c)) {}
     std::string headword;
     int dictionaryId = 0;
     std::string reason = "form";
+    std::string cost; // the <cost> element's text as the portal writes it; none when empty
 };
 
 struct Messages {

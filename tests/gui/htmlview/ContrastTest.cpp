@@ -48,12 +48,17 @@ QColor BackgroundColour(const litehtml::element* el) {
 
 // Every part of an entry the stylesheets colour: the headword line and its word, senses with a
 // cross-reference, a quotation, a preformatted block, the source, and the lines of the pages
-// for a failure and for suggestions.
+// for a failure and for suggestions, the line over a headword shown for a form with its link, and
+// the part of an article that a row names, marked.
 const QString Fragment =
-    QStringLiteral("<div class=\"entry\"><p class=\"headword\"><b>miza</b> [mi:za] samostalnik</p>"
+    QStringLiteral("<p class=\"prikazano vrstica\">Prikazano za »<b>delati</b>«. <span href=\"besedko:samo/delam\">"
+                   "Išči samo »delam«</span></p>"
+                   "<div class=\"entry\"><p class=\"headword\"><b>miza</b> [mi:za] samostalnik</p>"
                    "<p><b>1.</b> desk, table; glej <span href=\"/Search.aspx/stol\">stol</span></p>"
                    "<ol><li>pisalna <i>miza</i></li></ol><blockquote><p>citat iz vira</p></blockquote>"
-                   "<pre>stol  miza</pre><p class=\"src\">[FreeDict]</p></div>"
+                   "<pre>stol  miza</pre><div id=\"podgeslo\"><p><b>pisalna miza</b> desk, glej "
+                   "<span href=\"/Search.aspx/pult\">pult</span></p><p class=\"src\">[GCIDE]</p></div>"
+                   "<p class=\"src\">[FreeDict]</p></div>"
                    "<p class=\"napaka\">Napaka pri iskanju</p><p class=\"predlogi vrstica\">Ste mislili: "
                    "<span href=\"/Search.aspx/mize\">mize</span></p>");
 

@@ -48,16 +48,28 @@ TEST(SearchFlow, LettersDoNotSearchAndTheReleaseOfEnterDoes) {
     EXPECT_EQ(window.pane->m_pCountLabel->Text().left(13), QStringLiteral("Najdenih: 50 "));
 }
 
-TEST(SearchFlow, TheTextIsSearchedExactlyAsTypedEvenWhenEmpty) {
+TEST(SearchFlow, TheWordIsSearchedWithoutItsSurroundingsEvenWhenEmpty) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
-    for (const QString& typed : {QStringLiteral(" Miza "), QString(), QStringLiteral(" besedko:verzija")}) {
+    // Blanks and punctuation around the word go, in the box as in the request; its case stays,
+    // and the version command with a blank before it is a word like any other.
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral(" Miza "), QStringLiteral("Miza")},
+        {QStringLiteral("»Miza«,"), QStringLiteral("Miza")},
+        {QString(), QString()},
+        {QStringLiteral(" besedko:verzija"), QStringLiteral("besedko:verzija")},
+        {QStringLiteral("!!"), QStringLiteral("!!")},
+    };
+    for (const auto& [typed, word] : cases) {
+        SCOPED_TRACE(typed.toStdString());
         window.ClearRequests();
         window.SearchFor(typed);
         const auto searches = window.SearchRequests();
-        ASSERT_EQ(searches.size(), 1u) << typed.toStdString();
+        ASSERT_EQ(searches.size(), 1u);
         // The service client sends an empty text as "*".
-        EXPECT_EQ(QueryOf(searches[0]), typed.isEmpty() ? QStringLiteral("*") : typed);
+        EXPECT_EQ(QueryOf(searches[0]), word.isEmpty() ? QStringLiteral("*") : word);
+        EXPECT_EQ(window.input->text(), word);
+        EXPECT_EQ(window.input->selectedText(), word);
     }
 }
 
@@ -101,28 +113,37 @@ TEST(SearchFlow, TheClickThatBringsTheFocusSelectsAllAndTheNextPlacesTheCaret) {
     EXPECT_FALSE(window.input->hasSelectedText());
 }
 
-TEST(SearchFlow, TheBoxDoesNotScrollTypingAndPastingStopAtItsWidth) {
+TEST(SearchFlow, TheBoxScrollsAndKeepsWhatIsTypedAndPastedWhole) {
     SearchWindow window(5);
     ASSERT_TRUE(window.created);
     window.input->clear();
-    const QString longWord(300, QLatin1Char('m'));
+    // Far wider than the box: every letter stays, and the caret stays in sight at the end.
+    const QString longWord = QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitaen").repeated(3);
+    ASSERT_GT(window.input->fontMetrics().horizontalAdvance(longWord), window.input->width());
     QTest::keyClicks(window.input, longWord);
-    const QString typed = window.input->text();
-    EXPECT_GT(typed.size(), 3);
-    EXPECT_LT(typed.size(), longWord.size());
-    EXPECT_TRUE(window.input->Fits(typed));
-    EXPECT_FALSE(window.input->Fits(typed + QLatin1Char('m')));
+    EXPECT_EQ(window.input->text(), longWord);
+    window.input->repaint(); // the box works out how far it scrolls as it paints
+    const QRect caret = window.input->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(window.input->rect().contains(caret.topLeft()))
+        << "the box did not scroll: caret at " << caret.x() << "+" << caret.width() << ", box "
+        << window.input->width();
+    window.ClearRequests();
+    QTest::keyClick(window.input, Qt::Key_Return);
+    ASSERT_EQ(window.SearchRequests().size(), 1u);
+    EXPECT_EQ(QueryOf(window.SearchRequests()[0]), longWord);
 
+    // A paste takes the clipboard's first line whole, at the caret.
     window.input->setText(QStringLiteral("ab"));
     window.input->setCursorPosition(1);
     QApplication::clipboard()->setText(longWord + QStringLiteral("\nzzz"));
     QTest::keyClick(window.input, Qt::Key_V, Qt::ControlModifier);
-    const QString pasted = window.input->text();
-    EXPECT_TRUE(pasted.startsWith(QStringLiteral("am")));
-    EXPECT_TRUE(pasted.endsWith(QStringLiteral("mb")));
-    EXPECT_FALSE(pasted.contains(QLatin1Char('z')));
-    EXPECT_TRUE(window.input->Fits(pasted));
-    EXPECT_FALSE(window.input->Fits(pasted + QLatin1Char('m')));
+    EXPECT_EQ(window.input->text(), QStringLiteral("a") + longWord + QStringLiteral("b"));
+
+    // Only the box's own limit cuts what is typed or pasted.
+    window.input->clear();
+    QApplication::clipboard()->setText(QStringLiteral("x").repeated(window.input->maxLength() + 10));
+    QTest::keyClick(window.input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window.input->text().size(), window.input->maxLength());
 }
 
 struct PositionCase {

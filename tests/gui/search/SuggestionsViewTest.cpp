@@ -199,9 +199,9 @@ TEST_F(SuggestionsView, MarkupInAWordAHeadwordOrADictionarysNameIsShownAsText) {
     const std::vector<std::string> headwords{"<g>", "at&t", "scheme->c", "a&lt;b"};
     window->portal.SetSuggestions({{headwords[0], 70}, {headwords[1], 58}, {headwords[2], 7}, {headwords[3], 7}});
     window->portal.SetRowsFor([](const std::string&) { return 0; });
-    window->SearchFor(QStringLiteral("<mizo>"));
+    window->SearchFor(QStringLiteral("mi<z>o"));
     const QString text = view->TextMap().Text();
-    EXPECT_TRUE(text.contains(QStringLiteral("Besede »<mizo>« v izbranih slovarjih ni."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Besede »mi<z>o« v izbranih slovarjih ni."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Ste mislili: <g> (Slovar <HTML> & CSS), at&t (Splošni angleški slovar), "
                                              "scheme->c (Računalniški slovar), a&lt;b (Računalniški slovar)")))
         << text.toStdString();
@@ -211,7 +211,7 @@ TEST_F(SuggestionsView, MarkupInAWordAHeadwordOrADictionarysNameIsShownAsText) {
 
     // With hits, the line above the entry alike.
     window->portal.SetRowsFor([](const std::string&) { return 50; });
-    window->SearchFor(QStringLiteral("<mizo>"));
+    window->SearchFor(QStringLiteral("mi<z>o"));
     EXPECT_TRUE(view->TextMap().Text().contains(QStringLiteral("Ste mislili: <g> (Slovar <HTML> & CSS), at&t")))
         << view->TextMap().Text().toStdString();
 }

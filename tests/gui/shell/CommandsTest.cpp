@@ -154,10 +154,19 @@ TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
     EXPECT_EQ(input->selectedText(), QStringLiteral("beseda  vrh"));
     EXPECT_FALSE(start.server.RequestsTo("/1.0/search").empty());
 
+    // A word copied from a sentence comes without the punctuation around it.
+    start.server.ClearRequests();
+    clipboard->setText(QStringLiteral("(»miza«), \n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->text(), QStringLiteral("miza"));
+    ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
+    EXPECT_NE(start.server.RequestsTo("/1.0/search").front().find("query=miza&"), std::string::npos)
+        << start.server.RequestsTo("/1.0/search").front();
+
     start.server.ClearRequests();
     clipboard->setText(QStringLiteral(" \t\n "));
     QCoreApplication::processEvents();
-    EXPECT_EQ(input->text(), QStringLiteral("beseda  vrh"));
+    EXPECT_EQ(input->text(), QStringLiteral("miza"));
     EXPECT_TRUE(start.server.Requests().empty());
 
     // Copied text is looked up whole, however little of it the box shows; only the box's own
@@ -166,7 +175,7 @@ TEST_F(CommandsTest, CopiedTextIsLookedUpTrimmedOnlyWhenWatching) {
     clipboard->setText(page);
     QCoreApplication::processEvents();
     EXPECT_EQ(input->text(), page);
-    EXPECT_FALSE(input->Fits(page));
+    EXPECT_GT(input->fontMetrics().horizontalAdvance(page), input->width());
     ASSERT_FALSE(start.server.RequestsTo("/1.0/search").empty());
     EXPECT_NE(start.server.RequestsTo("/1.0/search").back().find(CPortalApi::Encode(page).toStdString()),
               std::string::npos);

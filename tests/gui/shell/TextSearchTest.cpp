@@ -173,3 +173,44 @@ TEST_F(TextSearchTest, TheWayBackSearchesEachStepInItsOwnKindAndTheToggleFollows
         EXPECT_EQ(FindBar()->isVisible(), step.inText);
     }
 }
+
+TEST_F(TextSearchTest, AHitOfTextOpensTheFindBarOnTheFirstPlaceAndOffersNoSuggestions) {
+    // A portal that would suggest something for every word: a search of the headwords shows it
+    // above the entry, a search inside entries never does, and the first place stays selected.
+    start.portal.SetSuggestions({{"beseda", 70, "form"}});
+    Stroke(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    start.server.ClearRequests();
+    Search(QStringLiteral("slovar"));
+    ASSERT_TRUE(FindBar()->isVisible());
+    EXPECT_EQ(FindBar()->CountText(), QStringLiteral("1/1"));
+    EXPECT_EQ(view->SelectedText(), QStringLiteral("slovar"));
+    EXPECT_FALSE(EntryText().contains(QStringLiteral("Ste mislili"))) << EntryText().toStdString();
+    EXPECT_TRUE(start.server.RequestsTo("/1.0/search/suggestions").empty());
+}
+
+TEST_F(TextSearchTest, TheFindBarCoversNoTextOfTheEntry) {
+    for (const bool inText : {true, false}) {
+        SCOPED_TRACE(inText ? "places of a search inside entries" : "the bar opened with Ctrl+F");
+        if (inText) {
+            Stroke(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+            Search(QStringLiteral("slovar"));
+        } else {
+            Search(QStringLiteral("miza"));
+            Stroke(Qt::Key_F, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FindBar()->isVisible(); }));
+        // The bar stands beside the page, above it, and the page's first line is in sight below it.
+        const QRect page = view->viewport()->geometry();
+        EXPECT_FALSE(page.intersects(FindBar()->geometry()))
+            << "page " << page.y() << "+" << page.height() << ", bar " << FindBar()->geometry().y() << "+"
+            << FindBar()->geometry().height();
+        EXPECT_TRUE(view->rect().contains(FindBar()->geometry()));
+        const HtmlTextMap::Run& first = view->TextMap().Runs().front();
+        EXPECT_GE(view->DocumentToViewport(first.box.topLeft()).y(), 0);
+        // Closed, it gives the page its place back.
+        FindBar()->Close();
+        EXPECT_EQ(view->viewport()->geometry().top(), view->contentsRect().top());
+        if (inText)
+            Stroke(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+}

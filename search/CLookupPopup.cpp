@@ -2,7 +2,10 @@
 
 #include "search/CBesedkoView.h"
 #include "search/CFailurePage.h"
+#include "search/CSuggestionPage.h"
+#include "service/CFirstAnswer.h"
 #include "service/CPortalApi.h"
+#include "service/LookupText.h"
 
 #include <QEnterEvent>
 #include <QFrame>
@@ -135,59 +138,80 @@ void CLookupPopup::PlaceBeside(const QPoint& pointer) {
     move(at);
 }
 
-void CLookupPopup::Compose(const QString& typed) {
-    const QString word = typed.simplified();
+void CLookupPopup::Compose(const QString& typed, bool mayShowHeadword) {
+    const QString word = LookupText::Clean(typed).simplified();
     m_strWord = word;
     m_nEntries = 0;
     m_bRest = false;
     if (word.isEmpty())
         return;
     m_api.BeginAction();
-    // The rows whose headword is the word stand together where entry-index puts the word; one
-    // row more than is shown tells whether the rest goes on.
+    Equal own;
+    if (!FetchEqual(word, own) || ShowEntries(own, QString()))
+        return;
+
+    // No headword is the word: what the main window shows first. A form of a headword (or a
+    // plain misspelling) shows that headword's entries under a line that says so.
+    std::vector<CPredlog> suggestions;
+    const bool asked = LookupText::IsWord(word) && !m_api.ApiSuggestions(word, suggestions).Failed();
+    const int chosen = mayShowHeadword && asked ? CFirstAnswer::Choose(suggestions) : -1;
+    if (chosen >= 0) {
+        const QString& headword = suggestions[size_t(chosen)].m_strHeadword;
+        Equal meant;
+        if (!FetchEqual(headword, meant) || ShowEntries(meant, CSuggestionPage::ShownFor(headword, word)))
+            return;
+    }
+    // Else the entry of the row the list is positioned on with the suggestions above it, or the
+    // page of suggestions.
+    if (own.total <= 0 || own.page.empty()) {
+        m_pView->ShowHtml(QString());
+        if (asked)
+            m_suggestions.ShowPage(word, suggestions);
+        return;
+    }
+    const CZadetek& hit = own.page.front();
+    const QString entry = m_api.ApiGetEntry(hit.m_nDictionaryId, hit.m_nEntryId);
+    if (ShowFailureIfAny())
+        return;
+    m_pView->ShowHtml(DictionaryHeading(hit.m_nDictionaryId) + entry);
+    if (asked && !CSuggestionOffer::IsTheWord(hit.m_strHeadword, word))
+        m_suggestions.ShowLine(suggestions);
+}
+
+bool CLookupPopup::FetchEqual(const QString& word, Equal& equal) {
+    // The rows whose headword is the word stand together where entry-index puts the word.
     const int located = m_api.ApiHeadwordIndex(word);
-    std::vector<CZadetek> page;
-    const int total = m_api.ApiHeadwordPage(word, std::max(located, 0), MaxEntries + 1, page);
-    if (m_api.ActionFailure().Failed()) {
-        m_pView->ShowHtml(CFailurePage::Fragment(m_api.ActionFailure(), m_api.m_strBaseUrl));
-        return;
-    }
-    size_t equal = 0;
-    while (located >= 0 && equal < page.size() && CSuggestionOffer::IsTheWord(page[equal].m_strHeadword, word))
-        ++equal;
+    equal.total = m_api.ApiHeadwordPage(word, std::max(located, 0), MaxEntries + 1, equal.page);
+    if (ShowFailureIfAny())
+        return false;
+    equal.count = 0;
+    while (located >= 0 && equal.count < equal.page.size() &&
+           CSuggestionOffer::IsTheWord(equal.page[equal.count].m_strHeadword, word))
+        ++equal.count;
+    return true;
+}
 
-    if (equal == 0) {
-        // No headword is the word: what the main window shows first, the entry of the row the
-        // list is positioned on with the suggestions above it, or the page of suggestions.
-        if (total <= 0 || page.empty()) {
-            m_pView->ShowHtml(QString());
-            m_suggestions.OfferPage(word);
-            return;
-        }
-        const CZadetek& hit = page.front();
-        const QString entry = m_api.ApiGetEntry(hit.m_nDictionaryId, hit.m_nEntryId);
-        if (m_api.ActionFailure().Failed()) {
-            m_pView->ShowHtml(CFailurePage::Fragment(m_api.ActionFailure(), m_api.m_strBaseUrl));
-            return;
-        }
-        m_pView->ShowHtml(DictionaryHeading(hit.m_nDictionaryId) + entry);
-        m_suggestions.OfferLineAbove(word, hit.m_strHeadword);
-        return;
-    }
+bool CLookupPopup::ShowFailureIfAny() {
+    if (!m_api.ActionFailure().Failed())
+        return false;
+    m_pView->ShowHtml(CFailurePage::Fragment(m_api.ActionFailure(), m_api.m_strBaseUrl));
+    return true;
+}
 
-    QString stack;
-    const size_t shown = std::min<size_t>(equal, MaxEntries);
+bool CLookupPopup::ShowEntries(const Equal& equal, const QString& above) {
+    if (equal.count == 0)
+        return false;
+    QString stack = above;
+    const size_t shown = std::min<size_t>(equal.count, MaxEntries);
     for (size_t i = 0; i < shown; ++i) {
-        const CZadetek& hit = page[i];
+        const CZadetek& hit = equal.page[i];
         const QString entry = m_api.ApiGetEntry(hit.m_nDictionaryId, hit.m_nEntryId);
-        if (m_api.ActionFailure().Failed()) {
-            m_pView->ShowHtml(CFailurePage::Fragment(m_api.ActionFailure(), m_api.m_strBaseUrl));
-            return;
-        }
+        if (ShowFailureIfAny())
+            return true;
         stack += DictionaryHeading(hit.m_nDictionaryId) + entry;
     }
     m_nEntries = int(shown);
-    m_bRest = equal > shown;
+    m_bRest = equal.count > shown;
     if (m_bRest) {
         // Written in capitals, the anchor stays one when the page turns the entries' anchors
         // into inert spans, so that it reaches the popup and not the word lookup.
@@ -195,6 +219,7 @@ void CLookupPopup::Compose(const QString& typed) {
                      .arg(RestAddress);
     }
     m_pView->ShowHtml(stack);
+    return true;
 }
 
 QString CLookupPopup::DictionaryHeading(int dictionaryId) const {

@@ -2,11 +2,13 @@
 
 #include "search/CSearchHost.h"
 #include "search/CSuggestionOffer.h"
+#include "service/CZadetek.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class CBesedkoView;
 class QTimer;
@@ -90,8 +92,23 @@ private:
     QString WelcomeUrl() const override { return {}; }
     // The view keeps the focus it gets: the popup has no input box.
     void FocusSearchInput() override {}
+    // "Išči samo »delam«": the word's own rows, not the headword it is a form of.
+    void LookUpOnly(const QString& word) override { Compose(word, false); }
 
-    void Compose(const QString& word);
+    // Fills the popup for `word`. A word that no headword is shows what the main window shows
+    // first: unless `mayShowHeadword` is off, the entries of the headword it is a form of.
+    void Compose(const QString& word, bool mayShowHeadword = true);
+    // The rows whose headword is `word`, fetched from where entry-index puts it (one more than is
+    // shown tells whether the rest goes on), and how many of them are the word.
+    struct Equal {
+        int total = 0;
+        std::vector<CZadetek> page;
+        size_t count = 0;
+    };
+    bool FetchEqual(const QString& word, Equal& equal);
+    // Shows the entries of the rows equal to the word under `above`.
+    bool ShowEntries(const Equal& equal, const QString& above);
+    bool ShowFailureIfAny();
     // The heading that names a dictionary above its entry.
     QString DictionaryHeading(int dictionaryId) const;
     void PlaceBeside(const QPoint& pointer);

@@ -1,12 +1,11 @@
 // deploy/besedko-cluster: three portal replicas behind HAProxy on loopback. Under a steady
 // client load one replica is killed and later started again; not one request may fail, and the
 // restarted replica must answer requests again.
+#include "tests/support/FreePort.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -43,22 +42,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds ceilin
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return condition();
-}
-
-// A port that nothing listens on now: bound to port 0, read back and closed again.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
 }
 
 // Client threads that send a mix of the portal's requests through the balancer, each on one

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcessEnvironment>
@@ -207,6 +208,11 @@ BesedkoScenario::StoredPlace BesedkoScenario::StoredWindow() const {
     if (geometry.isEmpty() || !probe.restoreGeometry(geometry))
         return {};
     return {probe.size(), probe.isMaximized()};
+}
+
+bool BesedkoScenario::WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool BesedkoScenario::HasColour(const QImage& image, const QColor& colour) {

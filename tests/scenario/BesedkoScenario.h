@@ -70,6 +70,8 @@ protected:
     };
     StoredPlace StoredWindow() const;
     static bool HasColour(const QImage& image, const QColor& colour);
+    // Writes `bytes` as the whole file at `path`.
+    static bool WriteFile(const QString& path, const QByteArray& bytes);
 
     // Set in the program's environment besides the test's own, the profile and the portal.
     std::vector<std::pair<QString, QString>> extraEnvironment;

@@ -4,6 +4,7 @@
 // searches it, and looking up its word paints its entry. A recording server in front of the
 // portal keeps every request the program makes.
 #include "tests/scenario/BesedkoScenario.h"
+#include "tests/support/FreePort.h"
 
 #include <httplib.h>
 
@@ -15,9 +16,6 @@
 
 #include <mutex>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -33,25 +31,6 @@ QByteArray BigEndian32(quint32 value) {
     for (int i = 0; i < 4; ++i)
         bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
     return bytes;
-}
-
-// A port no one listens on now: the one the system gives a socket bound to port 0.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0)
-        close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 class OwnDictionaryScenarioTest : public BesedkoScenario {

@@ -168,10 +168,17 @@ TEST_F(LookupPopupTest, TenEntriesAtMostAndALinkOpensTheRestInTheMainWindow) {
 }
 
 TEST_F(LookupPopupTest, AWordThatNoHeadwordIsGetsTheMainWindowsFirstAnswer) {
-    window->portal.SetSuggestions({{"miza", 70, "form"}, {"mize", 58, "form"}});
-    // "mizo": nothing found, the page of suggestions. "mi": rows, none of them the word.
+    // The popup names the dictionary above each entry; the rest is what the window shows.
+    const auto withoutNames = [this](QString text) {
+        for (const auto& d : window->portal.Catalogue())
+            text.remove(QString::fromStdString(d.name + " " + d.author));
+        return text.simplified();
+    };
+    // Misspellings with no clear winner: "mizo" finds nothing, the page of suggestions; "mi" has
+    // rows, none of them the word, the entry of the nearest with the suggestions above it.
+    window->portal.SetSuggestions({{"miza", 70, "spelling"}, {"mize", 58, "spelling"}});
     for (const QString& word : {QStringLiteral("mizo"), QStringLiteral("mi")}) {
-        window->SearchFor(word);
+        window->frame->LookUp(word);
         const QString main = window->frame->FindEntryView()->TextMap().Text();
         ShowAt(word);
         const QString text = PopupText();
@@ -179,13 +186,28 @@ TEST_F(LookupPopupTest, AWordThatNoHeadwordIsGetsTheMainWindowsFirstAnswer) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("Ste mislili")) || text.startsWith(QStringLiteral("Besede")))
             << text.toStdString();
         EXPECT_TRUE(main.contains(QStringLiteral("Ste mislili: miza"))) << main.toStdString();
-        // The popup names the dictionary above the entry; the rest is what the window shows.
-        QString withoutName = text;
-        for (const auto& d : window->portal.Catalogue())
-            withoutName.remove(QString::fromStdString(d.name + " " + d.author));
-        EXPECT_EQ(withoutName.simplified(), QString(main).simplified())
+        EXPECT_EQ(withoutNames(text), main.simplified())
             << word.toStdString() << "\npopup: " << text.toStdString() << "\nwindow: " << main.toStdString();
     }
+
+    // A form of a headword shows the headword's entries under the line that says so, as the
+    // window does; the line's link shows the form's own answer.
+    window->portal.SetSuggestions({{"miza", 70, "form"}, {"mize", 58, "form"}});
+    window->frame->LookUp(QStringLiteral("mizo"));
+    const QString main = window->frame->FindEntryView()->TextMap().Text();
+    ASSERT_TRUE(main.startsWith(QStringLiteral("Prikazano za »miza«. Išči samo »mizo«"))) << main.toStdString();
+    ShowAt(QStringLiteral("mizo"));
+    const QString text = PopupText();
+    EXPECT_GT(popup->EntryCount(), 0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Prikazano za »miza«. Išči samo »mizo«"))) << text.toStdString();
+    // The window shows the first of the headword's rows, the popup every one of them.
+    EXPECT_TRUE(withoutNames(text).startsWith(main.simplified()))
+        << "popup: " << text.toStdString() << "\nwindow: " << main.toStdString();
+    ASSERT_TRUE(popup->View()->FocusLink(0));
+    ASSERT_TRUE(popup->View()->ActivateFocusedLink());
+    QApplication::processEvents();
+    EXPECT_EQ(popup->EntryCount(), 0);
+    EXPECT_TRUE(PopupText().startsWith(QStringLiteral("Besede »mizo«"))) << PopupText().toStdString();
 }
 
 TEST_F(LookupPopupTest, EscAPressOutsideAndLeavingCloseItUnlessPinned) {

@@ -14,11 +14,8 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(BESEDKO_CATALOGUE_STORE)))
             << "no store of the default catalogue: run the test portal_catalogue_store";
         ASSERT_TRUE(StartPortal(QStringLiteral(BESEDKO_CATALOGUE_STORE)));
-        ASSERT_TRUE(StartProgram(false));
-        ASSERT_TRUE(WaitFor([this] { return !front.RequestsTo("/").empty(); }))
-            << "start-up showed no welcome page; requests: " << ::testing::PrintToString(front.Requests());
-        startUp = SettledEntry({});
-        ASSERT_FALSE(startUp.isNull()) << "the welcome page was never painted";
+        startUp = StartAtWelcome();
+        ASSERT_FALSE(startUp.isNull());
     }
 
     QImage startUp;

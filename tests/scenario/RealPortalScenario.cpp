@@ -90,6 +90,22 @@ bool RealPortalScenario::StartPortal() {
     return !db.isEmpty() && StartPortal(db);
 }
 
+QImage RealPortalScenario::StartAtWelcome() {
+    if (!StartProgram(false)) {
+        ADD_FAILURE() << "the program did not start";
+        return {};
+    }
+    // Start-up ends with the portal's welcome page in the entry view.
+    if (!WaitFor([this] { return !front.RequestsTo("/").empty(); })) {
+        ADD_FAILURE() << "start-up showed no welcome page; requests: " << ::testing::PrintToString(front.Requests());
+        return {};
+    }
+    const QImage painted = SettledEntry({});
+    if (painted.isNull())
+        ADD_FAILURE() << "the welcome page was never painted";
+    return painted;
+}
+
 TestServer::Reply RealPortalScenario::Forward(const TestServer::Request& request) {
     httplib::Client client("127.0.0.1", portalPort);
     client.set_read_timeout(30, 0);

@@ -26,6 +26,9 @@ protected:
     bool StartPortal(const QString& db);
     // Both: the portal on the two small dictionaries.
     bool StartPortal();
+    // Starts the program on the portal and waits for its welcome page to be painted: that
+    // picture, or a null one after a failure is reported.
+    QImage StartAtWelcome();
 
     std::vector<std::string> FrontSearchedWords() const;
     std::vector<std::string> SuggestionWords() const;

@@ -13,12 +13,8 @@ protected:
         const QString db = ImportFixtures();
         ASSERT_FALSE(db.isEmpty());
         ASSERT_TRUE(StartPortal(db));
-        ASSERT_TRUE(StartProgram(false));
-        // Start-up ends with the portal's welcome page in the entry view.
-        ASSERT_TRUE(WaitFor([this] { return !front.RequestsTo("/").empty(); }))
-            << "start-up showed no welcome page; requests: " << ::testing::PrintToString(front.Requests());
-        startUp = SettledEntry({});
-        ASSERT_FALSE(startUp.isNull()) << "the welcome page was never painted";
+        startUp = StartAtWelcome();
+        ASSERT_FALSE(startUp.isNull());
     }
 
     QImage startUp;

@@ -3,6 +3,7 @@
 // events on only while an assistive technology listens, so this program runs on a real X display
 // with an accessibility bus of its own (AccessibilityBusMain.cpp), where Qt's bridge is active,
 // and sees each event through Qt's update hook, where the bridge would get it.
+#include "tests/gui/htmlview/AccessibleEntry.h"
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
 #include <QAccessible>
@@ -12,19 +13,8 @@
 
 namespace {
 
-const QString Entry = QStringLiteral("<h1>miza</h1>"
-                                     "<p>samostalnik, <i>ženski spol</i></p>"
-                                     "<ol><li>desk, <a href=\"/Search.aspx/table\">table</a></li>"
-                                     "<li>board. Glej <span href=\"/Search.aspx/stol\">stol</span>.</li></ol>"
-                                     "<ul><li>pogovorno</li></ul>"
-                                     "<p>Drugi odstavek. Še en stavek!</p>");
-
-const QString EntryText = QStringLiteral("miza\n"
-                                         "samostalnik, ženski spol\n"
-                                         "1. desk, table\n"
-                                         "2. board. Glej stol.\n"
-                                         "\u2022 pogovorno\n"
-                                         "Drugi odstavek. Še en stavek!");
+const QString& Entry = AccessibleEntryHtml;
+const QString& EntryText = AccessibleEntryText;
 
 class AccessibleEvents : public HtmlViewFixture {
 protected:

@@ -3,6 +3,7 @@
 // lines; the reader's caret and selection; the links as children that can be focused and
 // followed; and a new document in place of the old one. (The events the view sends as these
 // change are AccessibleEventsTest's; the scenario test reads the whole over AT-SPI.)
+#include "tests/gui/htmlview/AccessibleEntry.h"
 #include "tests/gui/htmlview/HtmlViewFixture.h"
 
 #include "htmlview/HtmlLinkAccessible.h"
@@ -16,19 +17,8 @@
 
 namespace {
 
-const QString Entry = QStringLiteral("<h1>miza</h1>"
-                                     "<p>samostalnik, <i>ženski spol</i></p>"
-                                     "<ol><li>desk, <a href=\"/Search.aspx/table\">table</a></li>"
-                                     "<li>board. Glej <span href=\"/Search.aspx/stol\">stol</span>.</li></ol>"
-                                     "<ul><li>pogovorno</li></ul>"
-                                     "<p>Drugi odstavek. Še en stavek!</p>");
-
-const QString EntryText = QStringLiteral("miza\n"
-                                         "samostalnik, ženski spol\n"
-                                         "1. desk, table\n"
-                                         "2. board. Glej stol.\n"
-                                         "\u2022 pogovorno\n"
-                                         "Drugi odstavek. Še en stavek!");
+const QString& Entry = AccessibleEntryHtml;
+const QString& EntryText = AccessibleEntryText;
 
 class Accessible : public HtmlViewFixture {
 protected:
